@@ -1,0 +1,64 @@
+#include "PyInterface_Cpp/Script/Amount.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "PyInterface_Cpp/Script/OrderError.h"
+#include "Simulation/Check.h"
+
+namespace {
+
+constexpr std::size_t MaxNumberLength = 31;
+constexpr char Yen = '\xA5';
+
+const char* SkipSpaces(const char* pText) { return pText + std::strspn(pText, " "); }
+
+double Round(double Distance, double PipsPerUnit, const char* Name) {
+  // 0.29 x 100 is 28.999999999999996, and must not lose a pip for it.
+  constexpr double RelativeError = 1e-14;
+  const double Pips = Distance * PipsPerUnit;
+  const double Nearest = std::round(Pips);
+  const double Whole =
+      std::abs(Pips - Nearest) <= RelativeError * std::abs(Pips) ? Nearest : std::trunc(Pips);
+  if (Whole == 0) throw CNullOrderError(std::string("null ") + Name);
+  return Whole / PipsPerUnit;
+}
+
+}  // namespace
+
+CAmount Str2PriceLevel(const char* Str, EAmountType PercentType) {
+  CHECK_INPUT(Str);
+  const char* const pNumber = SkipSpaces(Str);
+  if (!*pNumber) return {};
+
+  const std::size_t Length = std::strspn(pNumber, "0123456789.");
+  CHECK_INPUT(Length <= MaxNumberLength, "amount of more than 31 digits");
+  double Value = 0;
+  // Unlike `atof`, this reads a decimal point whatever locale the host has set.
+  std::from_chars(pNumber, pNumber + Length, Value);
+
+  const char Unit = *SkipSpaces(pNumber + Length);
+  if (Unit == '%') return {PercentType, Value};
+  return {Unit == '$' || Unit == Yen ? AM_VAR_EQUITY_VAL : AM_VAR_PRICE_VAL, Value};
+}
+
+double GetNumShares(const CAmount& Size, double NetAssetValue, double EntryPrice) {
+  if (Size.Type == AM_VAR_EQUITY_PCT) return NetAssetValue * Size.Value / 100 / EntryPrice;
+  CHECK_INPUT(Size.Type == AM_VAR_PRICE_VAL || Size.Type == AM_VAR_EQUITY_VAL, "0");
+  return Size.Value / EntryPrice;
+}
+
+double GetDistance(const CAmount& Distance, const CExitBasis& Basis, const char* Name) {
+  const double PipsPerUnit = Basis.PipsPerUnit;
+  switch (Distance.Type) {
+    case AM_0: return 0;
+    case AM_VAR_PRICE_VAL: return Round(Distance.Value, PipsPerUnit, Name);
+    case AM_VAR_PRICE_PIPS: return Round(Distance.Value / PipsPerUnit, PipsPerUnit, Name);
+    case AM_VAR_PRICE_PCT: return Round(Distance.Value * Basis.Price / 100, PipsPerUnit, Name);
+    default:
+      CHECK_INVARIANT(Distance.Type == AM_VAR_EQUITY_VAL, "0");
+      // Without shares there is nothing to spread the money over, and the entry is refused for its size.
+      return Basis.NumShares ? Round(Distance.Value / Basis.NumShares, PipsPerUnit, Name) : 0;
+  }
+}

@@ -1,0 +1,38 @@
+/// Amount texts ("2%", "500$", "0.5"), and what they come to as a position size or an exit distance.
+#pragma once
+
+/// What the value of an amount counts. The host knows the same numbers as the constants `_AM_0` and so on.
+enum EAmountType {
+  AM_0,               ///< No amount.
+  AM_VAR_PRICE_VAL,   ///< A distance in price units; as a size, money.
+  AM_VAR_PRICE_PIPS,  ///< A distance in pips.
+  AM_VAR_PRICE_PCT,   ///< A distance in percent of the price.
+  AM_VAR_PRICE_STDDEV,
+  AM_VAR_PRICE_AVGDEV,
+  AM_VAR_EQUITY_VAL,  ///< Money, for the whole position.
+  AM_VAR_EQUITY_PCT,  ///< A size in percent of the net asset value.
+  AM_VAR_SHARE_NUM,
+};
+
+struct CAmount {
+  EAmountType Type = AM_0;
+  double Value = 0;
+};
+
+/// Reads an unsigned decimal number of at most 31 characters (0 if there is none) and its unit: "%" gives
+/// `PercentType`, "$" and the Latin-1 yen sign money, anything else a plain value. Blank text is no amount.
+CAmount Str2PriceLevel(const char* Str, EAmountType PercentType);
+
+/// The shares that a position size buys at `EntryPrice`, fraction included.
+double GetNumShares(const CAmount& Size, double NetAssetValue, double EntryPrice);
+
+/// The position that an exit distance is measured for.
+struct CExitBasis {
+  double Price;  ///< What it would be closed at now.
+  int NumShares;
+  int PipsPerUnit;
+};
+
+/// An exit distance in price units, cut down to whole pips; 0 for no amount. Throws `CNullOrderError` if it
+/// is less than a pip. `Name` is the kind of exit, for the message.
+double GetDistance(const CAmount& Distance, const CExitBasis& Basis, const char* Name);

@@ -1,0 +1,67 @@
+#include "PyInterface_Cpp/Script/Amount.h"
+
+#include "Checks.h"
+#include "PyInterface_Cpp/Script/OrderError.h"
+
+namespace {
+
+double Distance(const char* Text, int NumShares = 200) {
+  return GetDistance(Str2PriceLevel(Text, AM_VAR_PRICE_PCT), {50, NumShares, 100}, "StopLoss");
+}
+
+TEST(Amount, ReadsANumberAndItsUnit) {
+  const struct {
+    const char* Text;
+    int Type;
+    double Value;
+  } Cases[] = {
+      {"", 0, 0},     {"   ", 0, 0},      {"100", 1, 100},     {" .5", 1, 0.5},         {"2.5 %", 3, 2.5},
+      {"%", 3, 0},    {"abc", 1, 0},      {"1000$x", 6, 1000}, {"1e3", 1, 1},           {"-5", 1, 0},
+      {"5\t%", 1, 5}, {"1.2.3%", 3, 1.2}, {".", 1, 0},         {"100\xC2\xA5", 1, 100}, {"100\xA5", 6, 100},
+      {"5.", 1, 5},
+  };
+  for (const auto& Case : Cases) {
+    const CAmount Amount = Str2PriceLevel(Case.Text, AM_VAR_PRICE_PCT);
+    EXPECT_EQ(Amount.Type, Case.Type) << Case.Text;
+    EXPECT_EQ(Amount.Value, Case.Value) << Case.Text;
+  }
+}
+
+TEST(Amount, RefusesNoTextAndOverlongNumbers) {
+  EXPECT_REFUSED(Str2PriceLevel(nullptr, AM_VAR_PRICE_PCT), "Str");
+  EXPECT_EQ(Str2PriceLevel(("1" + std::string(30, '0')).c_str(), AM_VAR_PRICE_PCT).Value, 1e30);
+  EXPECT_REFUSED(Str2PriceLevel(std::string(32, '1').c_str(), AM_VAR_PRICE_PCT),
+                 "amount of more than 31 digits");
+}
+
+TEST(Amount, SizesAreMoneyOrAShareOfTheAccount) {
+  const auto Shares = [](const char* Text) {
+    return GetNumShares(Str2PriceLevel(Text, AM_VAR_EQUITY_PCT), 10000, 8);
+  };
+  EXPECT_EQ(Shares("2%"), 25);
+  EXPECT_EQ(Shares("100"), 12.5);
+  EXPECT_EQ(Shares("100$"), 12.5);
+  EXPECT_REFUSED(Shares(" "), "0");
+}
+
+TEST(Amount, DistancesAreCutDownToWholePips) {
+  EXPECT_EQ(Distance(""), 0);
+  EXPECT_EQ(Distance("1.2345"), 1.23);
+  EXPECT_EQ(Distance("1.2399999"), 1.23);
+  EXPECT_EQ(Distance("2.5%"), 1.25);
+  EXPECT_EQ(Distance("501$"), 2.5);
+  EXPECT_EQ(Distance("500$", 0), 0);
+  EXPECT_EQ(Distance("100000000000000000000"), 1e20);
+  for (const char* Text : {"0", "0.004", "0.01%", "1$"})
+    EXPECT_THAT([&] { Distance(Text); },
+                testing::Throws<CNullOrderError>(testing::Property(&COrderError::GetWhat, "null StopLoss")));
+}
+
+TEST(Amount, NoWholeNumberOfPipsLosesOne) {
+  for (int Pips = 1; Pips <= 100000; ++Pips) {
+    ASSERT_EQ(GetDistance({AM_VAR_PRICE_VAL, Pips / 100.0}, {50, 1, 100}, ""), Pips / 100.0);
+    ASSERT_EQ(GetDistance({AM_VAR_PRICE_PCT, Pips / 50.0}, {50, 1, 100}, ""), Pips / 100.0);
+  }
+}
+
+}  // namespace
