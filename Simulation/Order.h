@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Simulation/BarData.h"
+#include "Simulation/OrderBook.h"
+#include "Simulation/StateLock.h"
+
+/// The order books of one run, one per instrument. Other threads read them under the state lock.
+class CSimulOrderManager {
+public:
+  CSimulOrderManager(std::shared_ptr<CSimulBarData> pBarData, const std::weak_ptr<CSimulAccount>& wpAccount,
+                     int NumTickers, float FixedCommission, float CommissionRate);
+  ~CSimulOrderManager();
+
+  int NumTickers() const { return static_cast<int>(Managers.size()); }
+  /// Refuses an index that is no instrument of the run.
+  void CheckTicker(int Ticker) const {
+    CHECK_INPUT(Ticker >= 0 && Ticker < NumTickers(), "Ticker < int(Managers.size())");
+  }
+  /// Refuses what `SendOrder` would refuse.
+  void CheckOrder(const COrder& Order) const;
+
+  const std::vector<std::shared_ptr<COrder>>& GetTickerOpenOrders(int Ticker) const;
+  /// Instrument by instrument, each in the order sent.
+  std::vector<std::shared_ptr<const COrder>> GetAllOpenOrders() const;
+
+  /// Files an order that nobody else holds yet, and makes it this run's.
+  void SendOrder(const std::shared_ptr<COrder>& pOrder);
+  std::shared_ptr<COrder> SendOrder(int Ticker, COrder::EType Type, COrder::EDirection Direction,
+                                    int NumShares, const CSimpleTime& Time, double Price1, double Price2);
+
+  /// Files the order again, as if it were new. A refused price leaves it as it was.
+  void ChangePrice(const std::shared_ptr<COrder>& pOrder, double Price);
+  void ChangeNumShares(const std::shared_ptr<COrder>& pOrder, int NumShares) {
+    pOrder->NumShares = NumShares;
+  }
+  void CancelOrder(const std::shared_ptr<COrder>& pOrder, const CSimpleTime& Time);
+  void CancelTickerOrders(int Ticker, const CSimpleTime& Time);
+  void CancelAllOrders(const CSimpleTime& Time);
+
+  /// Fills what the record triggers. A record with a price of 0 is ignored; bars are read on their ask side.
+  void Tick(int Ticker, const CTick& Tick) {
+    CheckTicker(Ticker);
+    if (Tick.Time.Day) Tick.Time.CheckConsistency();
+    CTickerOrderManager& Book = Managers[Ticker];
+    if (!Book.GetOpenOrders().empty() && Tick.Ask && Tick.Bid) Book.Tick(Tick.Time, Tick.Ask, Tick.Bid);
+  }
+  void Tick(int Ticker, const CBar& Bar) {
+    CheckTicker(Ticker);
+    CTickerOrderManager& Book = Managers[Ticker];
+    if (!Book.GetOpenOrders().empty() && Bar.HighAsk && Bar.LowAsk && Bar.FirstAsk)
+      Book.TickBar(Bar.Time, Bar.HighAsk, Bar.LowAsk, Bar.FirstAsk);
+  }
+
+  const std::shared_ptr<CStateLock> pStateLock;
+
+private:
+  /// The order's instrument, checked.
+  int TickerOf(const COrder& Order) const;
+
+  const std::shared_ptr<CSimulBarData> pBarData;
+  std::vector<CTickerOrderManager> Managers;
+};

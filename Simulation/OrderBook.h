@@ -1,0 +1,91 @@
+#pragma once
+
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "Simulation/Records.h"
+
+class CSimulAccount;
+
+/// Limit or stop orders of one side, sorted by price. Equal prices trigger in the order of their filing.
+class CTriggerQueue {
+public:
+  /// Which way the price must cross an order's `Price1`.
+  enum ECrossing { FALLING = -1, RISING = 1 };
+
+  explicit CTriggerQueue(ECrossing Crossing) : Sign(Crossing) {}
+
+  void Insert(const std::shared_ptr<COrder>& pOrder);
+  /// Removes the order if it is there. Its price must be the one it was inserted with.
+  void Erase(const COrder& Order);
+
+  /// Whether `Price` lies strictly beyond the nearest order.
+  bool IsTriggeredBy(double Price) const { return Sign * Price > NearestKey; }
+  const std::shared_ptr<COrder>& Nearest() const { return Orders.back(); }
+
+private:
+  static constexpr double NoOrder = std::numeric_limits<double>::infinity();
+
+  /// The lower its key, the sooner an order triggers.
+  double Key(const COrder& Order) const { return Sign * Order.Price1; }
+  std::vector<std::shared_ptr<COrder>>::iterator LastToTriggerAt(const COrder& Order);
+
+  double Sign;
+  double NearestKey = NoOrder;
+  std::vector<std::shared_ptr<COrder>> Orders;  ///< The nearest last.
+};
+
+/// What a fill costs, in the instrument's currency.
+struct CCommissions {
+  /// Rounded up to a whole hundredth.
+  double GetTradeCommission(int NumShares, double SharePrice) const;
+
+  double FixedCommission;
+  double CommissionRate;  ///< Per unit of traded value.
+};
+
+/// The orders of one instrument that have not left the market yet. Used only through `CSimulOrderManager`.
+class CTickerOrderManager {
+public:
+  CTickerOrderManager(std::weak_ptr<CSimulAccount> wpAccount, CCommissions Commissions, double CurrencyRate,
+                      boost::intrusive_ptr<CTimeRange> pRange);
+
+  /// Refuses an order that no book can hold.
+  static void CheckOrder(const COrder& Order);
+
+  void SendOrder(const std::shared_ptr<COrder>& pOrder);
+  void ChangePrice(const std::shared_ptr<COrder>& pOrder, double Price);
+  void CancelOrder(const std::shared_ptr<COrder>& pOrder, const CSimpleTime& Time);
+  void CancelAll(const CSimpleTime& Time);
+
+  /// Fills what the quote triggers, then the waiting market orders, then moves the trailing stops.
+  void Tick(const CSimpleTime& Time, double Ask, double Bid);
+  /// The same for a bar: triggered orders fill at its low or high, market orders at its open.
+  void TickBar(const CTime& Time, double High, double Low, double Open);
+
+  /// In the order sent.
+  const std::vector<std::shared_ptr<COrder>>& GetOpenOrders() const { return OpenOrders; }
+
+private:
+  CTriggerQueue& QueueOf(const COrder& Order);
+  void RemoveOrder(const std::shared_ptr<COrder>& pOrder);
+  void TriggerLimits(CTriggerQueue& Queue, const CTime& Time, double Price, double Spread);
+  void ProcessPendingOrders(const CTime& Time, double Ask, double Bid);
+  void MoveTrailingStops(double BuyPrice, double SellPrice);
+  /// Takes the order out of the book, and makes its trade if the cash covers it.
+  void FillOrder(std::shared_ptr<COrder> pOrder, const CTime& Time, double Price, double Spread);
+
+  std::vector<std::shared_ptr<COrder>> OpenOrders;
+  std::vector<std::shared_ptr<COrder>> PendingOrders;   ///< Market orders, waiting for the next record.
+  std::vector<std::shared_ptr<COrder>> TrailingOrders;  ///< Those with a level are in a stop queue as well.
+  CTriggerQueue BuyLimitOrders{CTriggerQueue::FALLING};
+  CTriggerQueue SellStopOrders{CTriggerQueue::FALLING};
+  CTriggerQueue SellLimitOrders{CTriggerQueue::RISING};
+  CTriggerQueue BuyStopOrders{CTriggerQueue::RISING};
+
+  std::weak_ptr<CSimulAccount> wpAccount;
+  CCommissions Commissions;
+  double CurrencyRate;
+  CTime TickTime;  ///< Reused for every tick, which spares counting a reference to the session table.
+};

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "Simulation/Account.h"
+#include "Simulation/Print.h"
+#include "Simulation/SimulOptions.h"
+
+/// A text that one thread appends to while another takes it.
+class CLog {
+public:
+  template <class T>
+  CLog& operator<<(const T& Value) {
+    const std::lock_guard Lock(Mutex);
+    Text += Concat(Value);
+    return *this;
+  }
+
+  std::string Pop() {
+    const std::lock_guard Lock(Mutex);
+    return std::exchange(Text, {});
+  }
+
+private:
+  thread_hack::mutex Mutex;
+  std::string Text;
+};
+
+/// Consumes the bars or ticks of one instrument. It must not outlive its state.
+template <class T>
+class ISimulDispatcher {
+public:
+  virtual ~ISimulDispatcher() = default;
+  virtual void Tick(const T& Record) = 0;
+};
+
+/// Everything that one run consists of. Its handle and its worker share it. The flags, the timing and the log
+/// may be used by any thread, the rest under the state lock.
+class ISimulState {
+public:
+  ISimulState(const CSimulOptions& Options, std::shared_ptr<ITickStrategy> pStrategy);
+  virtual ~ISimulState();
+
+  /// Asked after every record.
+  virtual bool IsMarginCall() const { return pAccount->IsMarginCall(); }
+  virtual std::unique_ptr<ISimulDispatcher<CBar>> MakeBarDispatcher(int Ticker) = 0;
+  virtual std::unique_ptr<ISimulDispatcher<CTick>> MakeTickDispatcher(int Ticker) = 0;
+  /// The first and the last day to read from the instrument's file.
+  virtual unsigned GetTickerBegin(int Ticker) = 0;
+  virtual unsigned GetTickerEnd(int /*Ticker*/) const { return LastDay; }
+  /// The day-end step, given the day that has ended.
+  virtual void PostDayEnd(unsigned Day);
+
+  /// Replaces the result container. Refused while the run is going on. Takes the state lock.
+  void SetOutput(const TOutputs& Outputs, const TEvolutions& Evolutions, const TDistributions& Distributions);
+  /// Replays a saved state into one that has not traded. What can be refused beforehand is, and then changes
+  /// nothing. Takes the state lock.
+  void Restore(const CSimulStateData& Data);
+
+  /// Begins the run, once only and after `SetOutput`. Takes the state lock.
+  void Start();
+  void Stop(bool bError);
+  bool IsLaunched() const { return Phase != CREATED; }
+  bool IsRunning() const { return Phase == RUNNING; }
+  bool IsDone() const { return Phase >= DONE; }
+  bool HasError() const { return Phase == FAILED; }
+  /// Milliseconds from `Start` to `Stop`, or to now; 0 before `Start`.
+  std::uint32_t GetElapsed() const;
+
+  CLog Log;
+  const std::vector<CTickerInfo> Tickers;
+  const unsigned FirstDay;
+  const unsigned LastDay;
+  const bool bHasTickData;
+
+  const std::shared_ptr<CSimulBarData> pBarData;
+  const std::shared_ptr<CStateLock> pStateLock;
+  const std::shared_ptr<CSimulPortfolio> pPortfolio;
+  const std::shared_ptr<CSimulAccount> pAccount;
+  const std::shared_ptr<CSimulOrderManager> pOrder;
+  std::shared_ptr<CSimulOutput> pOutput;           ///< Null until `SetOutput`.
+  const std::shared_ptr<ITickStrategy> pStrategy;  ///< May be null.
+
+private:
+  enum EPhase { CREATED, RUNNING, DONE, FAILED };
+
+  std::atomic<EPhase> Phase = CREATED;
+  std::atomic<std::uint32_t> StartMs = 0;
+  std::atomic<std::uint32_t> ElapsedMs = 0;
+};

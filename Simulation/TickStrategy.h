@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+
+/// A strategy as the engine sees it. It runs on the thread that runs the simulation.
+class ITickStrategy {
+public:
+  explicit ITickStrategy(unsigned TimeFrame) : TimeFrame(TimeFrame) {}
+  virtual ~ITickStrategy() = default;
+
+  /// Called for every record from the first day on, once the market data, the order book and the position
+  /// have seen it. A standard exception ends the run with its text in the log.
+  virtual void Tick(int Ticker) = 0;
+
+  /// How many bars of `TimeFrame` the strategy needs before it can act.
+  virtual int NeededPeriod() = 0;
+
+  /// Surrounds the whole run on a worker thread, outside the state lock: the place for what that thread needs
+  /// from its first step to its last. It must call `Run` once, and not throw.
+  virtual void AroundWorker(const std::function<void()>& Run) { Run(); }
+
+  const unsigned TimeFrame;
+};
