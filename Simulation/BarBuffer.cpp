@@ -1,0 +1,34 @@
+#include "Simulation/BarBuffer.h"
+
+#include <algorithm>
+
+ILastBarData::ILastBarData(TTimeRangePtr pRange) : pTimeRange(std::move(pRange)) {
+  CHECK_INPUT(pTimeRange, "pRange");
+}
+
+void ILastBarData::UpdateFilled() const {
+  // Slots fill in order, so the search goes on from where it last ended.
+  for (std::size_t NumTried = 0; NumTried < Bars.size(); ++NumTried, ++EmptySlot) {
+    if (EmptySlot >= Bars.size()) EmptySlot = 0;
+    if (Bars[EmptySlot].LastBid == 0) return;
+  }
+  bFilled = true;
+}
+
+void ILastBarData::Activate(std::size_t NumBars) {
+  CHECK_INVARIANT(NumBars > Bars.size());
+  Bars.resize(NumBars);
+  bFilled = false;
+  bInactive = false;
+}
+
+void ILastBarData::Grow(std::int64_t NumBars) {
+  CHECK_INPUT(NumBars < MAXNUMBARS);
+  if (IsFilled()) {
+    std::ranges::rotate(Bars, Bars.begin() + (Index + 1));
+  } else {
+    Bars.clear();
+  }
+  Index = static_cast<int>(Bars.size()) - 1;
+  Activate(NumBars);
+}

@@ -1,0 +1,99 @@
+#include "Simulation/Reader.h"
+
+#include "Simulation/Print.h"
+
+namespace {
+
+void CheckNextDay(unsigned Day, unsigned LastDay) {
+  Types::CheckDay(Day);
+  CHECK_INPUT(Day >= LastDay);
+}
+
+std::int32_t FindTickStart(const std::string& TickPath, unsigned Begin) {
+  CBlockFile DayFile(SiblingPath(TickPath, ".day"));
+  CHECK_INPUT(DayFile.IsOpen(), "!!DayFile");
+  for (RawDayPos Entry; DayFile.Read(Entry);) {
+    if (Entry.Day >= Begin && Entry.Pos != 0) return Entry.Pos;
+  }
+  Check::FailInput("0");
+}
+
+}  // namespace
+
+std::int64_t FindBarDay(const CBlockFile& File, unsigned Day) {
+  constexpr std::int64_t RecordSize = sizeof(C24BBar);
+  std::int64_t Low = 0, High = File.Size() / RecordSize;
+  // Bisection, but for a first look at the first record, which is often the answer.
+  for (std::int64_t Probe = 0; Low < High; Probe = (Low + High) / 2) {
+    C4BTime Time;
+    if (File.ReadAt(Probe * RecordSize, Time) && Time.GetDay() < Day) {
+      Low = Probe + 1;
+    } else {
+      High = Probe;
+    }
+  }
+  return Low * RecordSize;
+}
+
+CReader<CBar>::CReader(TTimeRangePtr pTimeRange, int Ticker, unsigned Begin, unsigned End,
+                       const CBar& LastBar, const std::string& Path, std::size_t BlockSize)
+    : Ticker(Ticker), Begin(Begin), End(End), LastBar(LastBar), File(Path, BlockSize), bDone(!File.IsOpen()) {
+  Bar.Time = CTime(CSimpleTime{}, std::move(pTimeRange));
+}
+
+void CReader<CBar>::SeekBegin() {
+  const std::int64_t Offset = FindBarDay(File, Begin);
+  File.Seek(Offset);
+  bDone = File.Size() - Offset < std::int64_t{sizeof(C24BBar)};
+}
+
+bool CReader<CBar>::EnterDay(unsigned Day) const {
+  if (Day > End) return false;
+  CheckNextDay(Day, Bar.GetDay());
+  return true;
+}
+
+const CBar& CReader<CBar>::AfterLastRecord() {
+  if (bDone) return Finish();
+  if (!LastBar.GetDay() || LastBar.GetDay() > End) {
+    PrintLine(Ticker, ": CReader<CBar> eof");
+    return Finish();
+  }
+  PrintLine("LastBar: ", LastBar.LastMid());
+  bDone = true;
+  return LastBar;
+}
+
+const CBar& CReader<CBar>::Finish() {
+  bDone = true;
+  return Bar = CBar();
+}
+
+CReader<CTick>::CReader(int /*Ticker*/, unsigned Begin, unsigned End, int PipsPerUnit,
+                        const std::string& Path, std::size_t BlockSize)
+    : End(End), PipsPerUnit(PipsPerUnit), File(Path, BlockSize) {
+  CHECK_INPUT(File.IsOpen(), "!!File");
+  File.Seek(FindTickStart(Path, Begin));
+  Tick.Time.Day = Types::DayDec(Begin);
+  LastDay = Types::DayDec(Tick.Time.Day);
+}
+
+bool CReader<CTick>::EnterNextDay() {
+  RawTickDay Header;
+  while (Header.NumTicks <= 0) {
+    if (!File.Read(Header)) return false;
+  }
+  const unsigned Day = Header.Date;
+  CHECK_INPUT(Day != LastDay);
+  CHECK_INPUT(Day > MINDAY && Day < MAXDAY, "Day>MINDAY && Day<MAXDAY");
+  if (Day > End) return false;
+  CheckNextDay(Day, LastDay);
+  Tick.Time.Day = LastDay = Day;
+  Remaining = Header.NumTicks;
+  return true;
+}
+
+const CTick& CReader<CTick>::Finish() {
+  File.Seek(File.Size());
+  return Tick = CTick();
+}
