@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Simulation/BarBuffer.h"
+#include "Simulation/StateLock.h"
 #include "Simulation/Tickers.h"
 
 /// The market data of a run: the first and last tick of every entry, and the bar buffers that have been asked
@@ -77,6 +78,8 @@ public:
 
   const unsigned StartDay;  ///< the run's first day
   const bool bTickData;     ///< the records are ticks rather than bars
+  /// The run's lock. It is made here, with the first of the run's parts.
+  const std::shared_ptr<CStateLock> pStateLock = std::make_shared<CStateLock>();
 
 private:
   struct CTFBuffer {

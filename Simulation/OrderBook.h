@@ -49,14 +49,14 @@ struct CCommissions {
 class CTickerOrderManager {
 public:
   CTickerOrderManager(std::weak_ptr<CSimulAccount> wpAccount, CCommissions Commissions, double CurrencyRate,
-                      boost::intrusive_ptr<CTimeRange> pRange);
+                      TTimeRangePtr pRange);
 
   /// Refuses an order that no book can hold.
   static void CheckOrder(const COrder& Order);
 
   void SendOrder(const std::shared_ptr<COrder>& pOrder);
-  void ChangePrice(const std::shared_ptr<COrder>& pOrder, double Price);
-  void CancelOrder(const std::shared_ptr<COrder>& pOrder, const CSimpleTime& Time);
+  void ChangePrice(std::shared_ptr<COrder> pOrder, double Price);
+  void CancelOrder(std::shared_ptr<COrder> pOrder, const CSimpleTime& Time);
   void CancelAll(const CSimpleTime& Time);
 
   /// Fills what the quote triggers, then the waiting market orders, then moves the trailing stops.

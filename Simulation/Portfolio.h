@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -60,7 +61,10 @@ public:
     double Value;
     double Error;
   };
-  CEstimate EstimateTotalValue() const;
+  CEstimate EstimateTotalValue() const {
+    return {RunningValue,
+            RunningMagnitude * (NumOpenPositions() + 2) * std::numeric_limits<double>::epsilon()};
+  }
 
   /// What one share of an open position is worth at `Price`, in the instrument's currency: the price for a
   /// long position, and twice the average entry price less the price for a short one.
@@ -85,6 +89,9 @@ public:
   /// Opens, extends, reduces, closes or reverses the position of `Ticker`, and returns it: after a reversal,
   /// the new one. The instrument is passed apart because the host may rewrite a trade's at any time.
   std::shared_ptr<CPosition> ProcessTrade(int Ticker, const std::shared_ptr<const CTrade>& pTrade);
+
+  /// Refuses a list of which `ProcessTrade` would refuse a trade.
+  void CheckTrades(const std::vector<std::shared_ptr<const CTrade>>& Trades) const;
 
   /// These three refuse a closed position. The prices are levels, not distances.
   void SetStopLoss(const std::shared_ptr<CPosition>& pPosition, double Price, const CSimpleTime& Time);
@@ -123,16 +130,20 @@ private:
   static const std::shared_ptr<CPosition> NoPosition;
 
   bool IsTicker(int Ticker) const { return static_cast<std::size_t>(Ticker) < Holdings.size(); }
+  /// Refuses a position that is not open.
   int OpenTickerOf(const CPosition& Position) const;
+  CSimpleTime GetLastCloseTime() const;
 
   std::shared_ptr<CPosition> MakeNewPosition(int Ticker, const std::shared_ptr<const CTrade>& pTrade,
                                              int NumShares);
-  void SetNumShares(int Ticker, int NumShares, const CSimpleTime& Time);
+  void Resize(int Ticker, int NumShares);
   void Close(int Ticker, const CSimpleTime& Time);
 
   std::shared_ptr<COrder> SendExit(int Ticker, COrder::EType Type, const CSimpleTime& Time, double Price1,
                                    double Price2);
   void SendExits(int Ticker, const CPositionManager& Exits, const CTrade& Entry);
+  void ResizeExits(CHolding& Holding);
+  void CancelExits(CHolding& Holding, const CSimpleTime& Time);
   void SetExit(int Ticker, std::shared_ptr<const COrder>& pExit, COrder::EType Type, double Price,
                const CSimpleTime& Time);
   void SendMarketExit(int Ticker, const CSimpleTime& Time);

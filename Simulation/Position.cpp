@@ -7,6 +7,7 @@ CPosition::CPosition(std::shared_ptr<const CTrade> pFirstTrade, int NumShares)
   CHECK_INPUT(pFirstTrade, "pTrade");
   Direction = pFirstTrade->GetDirection();
   FirstPrice = pFirstTrade->FillPrice;
+  EntryBalance = pFirstTrade->AccountBalance;
   Book(std::move(pFirstTrade), NumShares);
   // Cost over shares may be off in the last bit.
   AverageEntryPrice = FirstPrice;

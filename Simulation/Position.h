@@ -42,7 +42,7 @@ public:
     return GetAverageEntryPrice() * (NumShares ? NumShares : LastFillShares);
   }
   double GetEntryTradeValue() const { return FirstPrice * InitialNumShares; }
-  double GetEntryBalance() const { return GetFirstTrade()->AccountBalance; }
+  double GetEntryBalance() const { return EntryBalance; }
   double GetMarketValue() const { return NumShares * LastPrice; }
 
   /// The gain of one share at the last price.
@@ -91,8 +91,10 @@ public:
   std::shared_ptr<ITickStrategy> pStrategy;
   std::weak_ptr<CPosition> wpPreviousClosed;  ///< the position that the portfolio closed before this one
   int InitialNumShares;
+  double EntryBalance;  ///< of the first fill, kept apart because a later run may overwrite the fill's
   std::vector<std::shared_ptr<const CTrade>> Trades;  ///< oldest first, never empty; only `AddTrade` adds
   std::vector<std::shared_ptr<const CDividend>> Dividends;
+  std::shared_ptr<CStateLock> pStateLock;  ///< of the run that opened it
 
 private:
   double Gain(double From, double To) const { return Direction == COrder::SHORT ? From - To : To - From; }

@@ -5,7 +5,10 @@
 
 #include <memory>
 
+#include "Simulation/Relaxed.h"
 #include "Simulation/Types.h"
+
+class CStateLock;
 
 /// Only the order book that holds an order changes it, but for the host's "SetTickerId".
 struct COrder {
@@ -16,7 +19,7 @@ struct COrder {
   COrder(const CTime& CreationTime, int Ticker, EType Type, EDirection Direction, int NumShares,
          double Price1, double Price2);
 
-  int Ticker;
+  mutable CRelaxed<int> Ticker;  ///< the host may rewrite that of a filled order at any time
   EType Type;
   EDirection Direction;
   CTime CreationTime;
@@ -24,6 +27,7 @@ struct COrder {
   int NumShares;
   double Price1;  ///< the limit or stop price, or the current level of a trailing stop
   double Price2;  ///< the distance of a trailing stop
+  std::shared_ptr<CStateLock> pStateLock;  ///< of the run that filed it; null if the host made it
 };
 
 constexpr COrder::EDirection Opposite(COrder::EDirection Direction) {
@@ -45,7 +49,9 @@ struct CTrade {
   double Spread;  ///< ask minus bid at the fill
   double Commission;
   double CurrencyRate;
-  double AccountBalance;  ///< cash plus the entry value of the open positions, just before the fill
+  /// Cash plus the entry value of the open positions, just before the fill. A portfolio simulation that
+  /// replays the trade writes its own.
+  mutable CRelaxed<double> AccountBalance;
   CTime Time;
   std::shared_ptr<const COrder> pOrder;  ///< never null
 };

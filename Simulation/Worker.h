@@ -22,10 +22,10 @@ public:
   static void StopAllWorkers();
 
 private:
+  /// The thread's last act, which may destroy this object.
   void Retire();
 
   const std::shared_ptr<CStateLock> pStateLock;
-  std::atomic<bool> bStarted = false;
   thread_hack::mutex ThreadMutex;  ///< Held while `pThread` is started or joined.
   std::unique_ptr<thread_hack::thread> pThread;
 };

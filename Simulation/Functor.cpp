@@ -1,0 +1,43 @@
+#include "Simulation/Functor.h"
+
+ISimulFunctor::ISimulFunctor(std::shared_ptr<ISimulFunctor> pFirst, std::shared_ptr<ISimulFunctor> pSecond,
+                             bool bPositionBased)
+    : bPositionBased(bPositionBased),
+      pSub1(std::move(pFirst)),
+      pSub2(std::move(pSecond)),
+      NumNodes(1 + (pSub1 ? pSub1->NumNodes : 0) + (pSub2 ? pSub2->NumNodes : 0)) {
+  CHECK_INPUT(NumNodes <= MAXNUMNODES, "NumNodes <= MAXNUMNODES");
+}
+
+ISimulFunctor::ISimulFunctor(const std::shared_ptr<ISimulFunctor>& pSub1,
+                             const std::shared_ptr<ISimulFunctor>& pSub2)
+    : ISimulFunctor(pSub1, pSub2, (pSub1 && pSub1->bPositionBased) || (pSub2 && pSub2->bPositionBased)) {}
+
+std::vector<std::shared_ptr<ISimulOutput>> ISimulFunctor::GetSubOutput() const {
+  std::vector<std::shared_ptr<ISimulOutput>> Outputs;
+  AppendSubOutputs(Outputs);
+  return Outputs;
+}
+
+void ISimulFunctor::AppendSubOutputs(std::vector<std::shared_ptr<ISimulOutput>>& Outputs) const {
+  for (const auto& pSub : {pSub1, pSub2}) {
+    if (!pSub) continue;
+    pSub->AppendSubOutputs(Outputs);
+    if (auto pOutput = std::dynamic_pointer_cast<ISimulOutput>(pSub)) Outputs.push_back(std::move(pOutput));
+  }
+}
+
+bool ISimulOutput::HasResult() const {
+  return (!pSub1 || pSub1->HasResult()) && (!pSub2 || pSub2->HasResult());
+}
+
+void ISimulOutput::RestoreState(const std::vector<int>&, int, int) {
+  CHECK_INVARIANT(StateNum == 0, "StateNum==0");
+}
+
+void ISimulOutput::SaveState(std::vector<int>&, int) { CHECK_INVARIANT(StateNum == 0, "StateNum==0"); }
+
+int ISimulOutput::GetSaveStateNum() const {
+  CHECK_INVARIANT(StateNum != -1, "StateNum!=-1");
+  return StateNum;
+}

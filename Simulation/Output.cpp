@@ -1,0 +1,125 @@
+#include "Simulation/Output.h"
+
+#include <cmath>
+#include <unordered_set>
+
+#include "Simulation/Print.h"
+
+void CEvolutionCurve::Update(const CSimpleTime& Time) {
+  if (pOutput->IsUpdated()) Points.emplace_back(Time, pOutput->Result());
+}
+
+void CDistributionCurve::Update(const std::shared_ptr<const CPosition>& pPosition) {
+  const double Value = (*pFunctor)(pPosition);
+  CHECK_INPUT(!std::isnan(Value), "!boost::math::isnan(Value)");
+  Values.push_back(Value);
+}
+
+CSimulOutput::CSimulOutput(std::shared_ptr<CSimulPortfolio> pRunPortfolio, TOutputs NamedOutputs,
+                           TEvolutions Evolutions, TDistributions Distributions)
+    : pStateLock(pRunPortfolio->pStateLock),
+      pPortfolio(std::move(pRunPortfolio)),
+      Outputs(std::move(NamedOutputs)),
+      Evolutions(std::move(Evolutions)),
+      Distributions(std::move(Distributions)) {
+  std::unordered_set<ISimulOutput*> Listed;
+  const auto List = [&](ISimulOutput* pOutput) {
+    if (Listed.insert(pOutput).second) AllOutputs.push_back(pOutput);
+  };
+  for (const auto& [Name, pOutput] : Outputs) {
+    for (const auto& pSub : pOutput->GetSubOutput()) List(pSub.get());
+    List(pOutput.get());
+  }
+}
+
+CSimulOutput::~CSimulOutput() { PrintLine("- ~CSimulOutput()"); }
+
+void CSimulOutput::Init() {
+  for (ISimulOutput* pOutput : AllOutputs) pOutput->Init();
+}
+
+void CSimulOutput::Update(const CSimpleTime& Time) {
+  if (Time.Day == LastUpdateDay) return;
+  LastUpdateDay = Time.Day;
+  UpdatePositions();
+  for (ISimulOutput* pOutput : AllOutputs) pOutput->Update();
+  for (auto& [Name, Curve] : Evolutions) Curve.Update(Time);
+}
+
+void CSimulOutput::UpdatePositions() {
+  for (auto& pClosed : pPortfolio->TakeClosedPositions()) {
+    const std::shared_ptr<const CPosition> pPosition = std::move(pClosed);
+    for (ISimulOutput* pOutput : AllOutputs) pOutput->RegisterPosition(pPosition);
+    for (auto& [Name, Curve] : Distributions) Curve.Update(pPosition);
+  }
+}
+
+ISimulOutput& CSimulOutput::GetNamed(const std::string& Name) const {
+  const auto Found = Outputs.find(Name);
+  CHECK_INPUT(Found != Outputs.end(), "iter!=pOutput.end()");
+  return *Found->second;
+}
+
+bool CSimulOutput::HasResult(const std::string& Name) const {
+  const auto Found = Outputs.find(Name);
+  return Found != Outputs.end() && Found->second->HasResult();
+}
+
+int CSimulOutput::GetType(const std::string& Name) const { return GetNamed(Name).ResultType; }
+
+double CSimulOutput::GetResult(const std::string& Name) const {
+  CHECK_INPUT(HasResult(Name));
+  return GetNamed(Name).Result();
+}
+
+double CSimulOutput::GetUpdatedResult(const std::string& Name) const {
+  CHECK_INPUT(HasResult(Name));
+  ISimulOutput& Output = GetNamed(Name);
+  Output.Update();
+  return Output.Result();
+}
+
+std::pair<TEvolution, unsigned> CSimulOutput::GetEvolution(const std::string& Name) const {
+  const auto Found = Evolutions.find(Name);
+  if (Found == Evolutions.end()) return {};
+  return {Found->second.Points, Found->second.Tag};
+}
+
+const std::vector<double>& CSimulOutput::GetDistribution(const std::string& Name) const {
+  static const std::vector<double> NoValues;
+  const auto Found = Distributions.find(Name);
+  return Found == Distributions.end() ? NoValues : Found->second.Values;
+}
+
+void CSimulOutput::GetResultState(const std::string& Name, std::vector<int>& Vals) {
+  ISimulOutput& Output = GetNamed(Name);
+  if (Output.StateNum == 0) return;
+  Vals.resize(Output.GetSaveStateNum());
+  Output.SaveState(Vals, 0);
+}
+
+bool CSimulOutput::RestoreResultState(const std::string& Name, const std::vector<int>& Vals) {
+  if (!Outputs.contains(Name)) return true;
+  ISimulOutput& Output = GetNamed(Name);
+  const int Num = static_cast<int>(Vals.size());
+  if (Output.StateNum != -1 && Output.StateNum != Num) {
+    PrintLine(Name, ": ", Num, " != ", Output.StateNum);
+    return false;
+  }
+  Output.RestoreState(Vals, 0, Num);
+  return true;
+}
+
+void CSimulOutput::CheckEvolution(const std::string& Name) const {
+  CHECK_INPUT(Evolutions.contains(Name), "iter != Evolutions.end()");
+}
+
+void CSimulOutput::RestoreEvolution(const std::string& Name, const TEvolution& Points) {
+  CheckEvolution(Name);
+  Evolutions.at(Name).Points = Points;
+}
+
+void CSimulOutput::RestoreDistribution(const std::string& Name, const std::vector<double>& Values) {
+  CHECK_INPUT(Distributions.contains(Name), "iter != Distributions.end()");
+  Distributions.at(Name).Values = Values;
+}

@@ -1,0 +1,48 @@
+#include "Simulation/SimulBacktest.h"
+
+namespace {
+
+template <class T>
+class CBacktestDispatcher final : public ISimulDispatcher<T> {
+public:
+  CBacktestDispatcher(int Ticker, const ISimulState& State) : Ticker(Ticker), State(State) {}
+
+  void Tick(const T& Record) override {
+    State.pBarData->Tick(Ticker, Record);
+    if (Record.Time.Day < State.FirstDay) return;
+    State.pOrder->Tick(Ticker, Record);
+    State.pPortfolio->Tick(Ticker, Record);
+    if (State.pStrategy) State.pStrategy->Tick(Ticker);
+  }
+
+private:
+  const int Ticker;
+  const ISimulState& State;
+};
+
+class CBacktestState final : public ISimulState {
+public:
+  using ISimulState::ISimulState;
+
+  std::unique_ptr<ISimulDispatcher<CBar>> MakeBarDispatcher(int Ticker) override {
+    return std::make_unique<CBacktestDispatcher<CBar>>(Ticker, *this);
+  }
+  std::unique_ptr<ISimulDispatcher<CTick>> MakeTickDispatcher(int Ticker) override {
+    return std::make_unique<CBacktestDispatcher<CTick>>(Ticker, *this);
+  }
+
+  unsigned GetTickerBegin(int Ticker) override {
+    const int NumNeeded = pStrategy ? pStrategy->NeededPeriod() : 0;
+    const unsigned TimeFrame = pStrategy ? pStrategy->TimeFrame : Types::OneDay;
+    // Asking for the oldest bar needed makes the buffer, which then collects from the first record on.
+    pBarData->GetBar(Ticker, TimeFrame, NumNeeded);
+    return pBarData->GetTimeRange(Ticker)->SubDate(FirstDay, NumNeeded + 1);
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<ISimulState> BacktestFactory(const CSimulOptions& Options,
+                                             std::shared_ptr<ITickStrategy> pStrategy) {
+  return std::make_shared<CBacktestState>(Options, std::move(pStrategy));
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Simulation/Reader.h"
+#include "Simulation/SimulState.h"
+
+/// The run loop: replays the bars or ticks of all instruments in time order, with the day ends and the margin
+/// calls. Among equal times the instrument just dispatched goes on, and waiting records leave as they
+/// arrived.
+template <class T>
+class CSimulThread {
+public:
+  /// Opens the price files.
+  explicit CSimulThread(std::shared_ptr<ISimulState> pState);
+
+  void RunInline() { Run(false); }
+  void RunOnWorker();
+
+private:
+  struct CSource {
+    std::unique_ptr<ISimulDispatcher<T>> pDispatcher;
+    std::unique_ptr<CReader<T>> pReader;
+    const T* pRecord = nullptr;  ///< The reader's own: read, and not dispatched yet.
+  };
+
+  /// The place in the queue of one instrument's record.
+  struct CWaiting {
+    auto operator<=>(const CWaiting&) const = default;
+
+    std::uint64_t Time;
+    std::uint64_t Arrival;
+    int Ticker;
+  };
+
+  void Run(bool bLocked);
+  void Merge(bool bLocked);
+  void Queue(int Ticker);
+  int TakeEarliest();
+  void CallMargin(const CSimpleTime& Time);
+
+  const std::shared_ptr<ISimulState> pState;
+  std::vector<CSource> Sources;   ///< By instrument.
+  std::vector<CWaiting> Pending;  ///< A heap, the earliest on top.
+  std::uint64_t NumArrivals = 0;
+};
