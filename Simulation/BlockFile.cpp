@@ -35,13 +35,13 @@ public:
   struct stat Status = {};
 };
 
+}  // namespace
+
 std::string AbsolutePath(const std::string& Path) {
   std::error_code Error;
   const std::filesystem::path Absolute = std::filesystem::absolute(Path, Error);
   return Error ? Path : Absolute.string();
 }
-
-}  // namespace
 
 std::size_t CBlockFile::BlockSizeAmong(std::size_t NumFiles) {
   constexpr std::size_t Budget = std::size_t{16} << 20, MinBlockSize = 4096;

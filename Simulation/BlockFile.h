@@ -7,6 +7,9 @@
 #include <type_traits>
 #include <vector>
 
+/// A path that names the same file after the host has changed its working directory.
+std::string AbsolutePath(const std::string& Path);
+
 /// Reads the records of a binary file through one block of memory. It holds a file descriptor only while it
 /// fetches a block, so any number of files can be read side by side.
 ///

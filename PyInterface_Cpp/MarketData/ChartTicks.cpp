@@ -1,0 +1,128 @@
+#include "PyInterface_Cpp/MarketData/ChartTicks.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "PyInterface_Cpp/MarketData/CompanionFile.h"
+#include "Simulation/TickBarBuffer.h"
+
+namespace {
+
+constexpr std::int64_t TickSize = sizeof(RawTick), HeaderSize = sizeof(RawTickDay);
+constexpr unsigned MaxNumBars = 1000000;
+
+CTick Decode(const RawTick& Raw, unsigned Day) {
+  return {{Day, Raw.GetSeconds()}, ChartPrice(Raw.BidPips), ChartPrice(static_cast<int>(Raw.GetAskPips()))};
+}
+
+}  // namespace
+
+CChartTicks::CChartTicks(CBlockFile File_, CBlockFile& DayFile, TTimeRangePtr pTimeRange_)
+    : File(std::move(File_)), pTimeRange(std::move(pTimeRange_)) {
+  for (RawDayPos Entry; DayFile.Read(Entry);) TickFileDayPos[Entry.Day] = Entry.Pos;
+  CHECK_INPUT(!TickFileDayPos.empty());
+}
+
+std::optional<RawTick> CChartTicks::SeekDay(unsigned Day) {
+  const auto Entry = TickFileDayPos.find(Day);
+  std::int64_t TickPos = Entry == TickFileDayPos.end() ? 0 : Entry->second;
+  if (TickPos == 0) {
+    // The index does not say, so the blocks before the day are walked over.
+    std::int64_t HeaderPos = 0;
+    RawTickDay Header;
+    for (File.Seek(0); File.Read(Header) && Header.Date < Day; File.Seek(HeaderPos)) {
+      HeaderPos += HeaderSize + std::max(Header.NumTicks, 0) * TickSize;
+      if (Header.NumTicks > 0) TickPos = HeaderPos - TickSize;
+    }
+    if (TickPos == 0) {
+      File.Seek(HeaderPos);
+      return std::nullopt;
+    }
+  }
+  File.Seek(TickPos);
+  RawTick Raw;
+  CHECK_INPUT(File.Read(Raw), "0");
+  // After an empty block, the six bytes before a header may be the end of that block's header.
+  return Raw.TimeAndAsk == 0 ? std::nullopt : std::optional(Raw);
+}
+
+bool CChartTicks::ReadHeader(RawTickDay& Header) {
+  while (File.Read(Header)) {
+    if (Header.NumTicks > 0) return true;
+  }
+  return false;
+}
+
+CBar CChartTicks::MakeBar(unsigned Day, unsigned From, unsigned To) {
+  CBar Bar;
+  Bar.Time = CTime(Day, From, pTimeRange);
+  const auto Open = [&](const RawTick& Raw) {
+    const CTick Tick = Decode(Raw, Day);
+    Bar.SetFlat(Tick.Ask, Tick.Bid);
+  };
+  const std::optional<RawTick> Before = SeekDay(Day);
+  RawTickDay Header;
+  CHECK_INPUT(ReadHeader(Header), "0");
+  if (Before) {
+    Open(*Before);
+    if (Header.Date != Day) return Bar;
+  }
+  for (int i = 0; i < Header.NumTicks; ++i) {
+    RawTick Raw;
+    CHECK_INPUT(File.Read(Raw), "bRead");
+    if (i == 0 && !Before) Open(Raw);
+    const CTick Tick = Decode(Raw, Header.Date);
+    if (Tick.Time > CSimpleTime{Day, To}) break;
+    if (Tick.Time >= Bar.Time) Bar.Tick(Tick.Ask, Tick.Bid, 0);
+  }
+  return Bar;
+}
+
+std::optional<CTick> CChartTicks::Feed(CTickLastBarData& Buffer, unsigned FirstDay, const CSimpleTime& End) {
+  std::optional<CTick> LastFed;
+  const auto TakeUpToEnd = [&](const CTick& Tick) {
+    Tick.Time.CheckConsistency();
+    if (Tick.Time > End) return false;
+    if (pTimeRange->IsInSession(Tick.Time)) Buffer.Tick(LastFed.emplace(Tick));
+    return true;
+  };
+
+  unsigned LastDate = Types::DayDec(FirstDay);
+  CHECK_INPUT(LastDate >= 19000101 && LastDate < 20500101,
+              "RawTickDay.Date >= 19000101 && RawTickDay.Date < 20500101");
+  if (const auto Before = SeekDay(FirstDay)) TakeUpToEnd(Decode(*Before, LastDate));
+  for (RawTickDay Header; ReadHeader(Header); LastDate = Header.Date) {
+    CHECK_INPUT(Header.Date > MINDAY && Header.Date < MAXDAY,
+                "RawTickDay.Date>MINDAY && RawTickDay.Date<MAXDAY");
+    // Each step back in time would have the buffer fill the days in between all over again.
+    CHECK_INPUT(Header.Date >= LastDate, "RawTickDay.Date >= LastDate");
+    for (int i = 0; i < Header.NumTicks; ++i) {
+      RawTick Raw;
+      CHECK_INPUT(File.Read(Raw), "0");
+      if (!TakeUpToEnd(Decode(Raw, Header.Date))) return LastFed;
+    }
+  }
+  return LastFed;
+}
+
+void CChartTicks::GetFromTicks(std::vector<CBar>& Out, unsigned TimeFrame, const CTime& Begin,
+                               const CTime& End) {
+  CHECK_INPUT(TickFileDayPos.contains(Begin.Day),
+              "TickFileDayPos.find(Begin.GetDay())!=TickFileDayPos.end()");
+  const unsigned Length = Types::SecondFactor0(TimeFrame);
+  const std::uint64_t NumBars = (End - Begin) / Length + 2ULL;
+  // The bars follow the data set's sessions, which may be far longer than those of `End`.
+  CHECK_INPUT(NumBars < MaxNumBars && pTimeRange->SubTimes(End, Begin) / Length < MaxNumBars,
+              "NumBars < 1000000");
+  CTickLastBarData Buffer(pTimeRange, TimeFrame);
+  Buffer.Activate(NumBars);
+
+  const std::optional<CTick> Last = Feed(Buffer, Begin.Day, End);
+  if (!Last) return;
+  for (CTime Time = CTime(Last->Time, pTimeRange) - Last->GetSeconds() % Length + Length; Time <= End;
+       Time += Length) {
+    Buffer.Tick(CTick{Time, Last->Bid, Last->Ask});
+  }
+  Buffer.bFilled = true;
+  Buffer.GetLast(Out, static_cast<int>(std::min<std::uint64_t>(NumBars, Buffer.NumBarsSeen)), 0);
+}

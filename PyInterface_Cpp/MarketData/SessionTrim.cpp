@@ -1,0 +1,61 @@
+#include "PyInterface_Cpp/MarketData/SessionTrim.h"
+
+#include <algorithm>
+
+namespace {
+
+using TBarIter = std::vector<CBar>::iterator;
+
+/// The session of a bar's weekday, in seconds of the day.
+struct CDaySession {
+  CDaySession(const CTimeRange& Session, const CBar& Bar) {
+    const auto Weekday = Types::WeekDay(Bar.Time.GetDay());
+    Begin = Session.WeekDayBegin[Weekday];
+    End = Session.WeekDayEnd[Weekday];
+  }
+
+  /// The start of the bar in which the session begins.
+  unsigned FirstSlot(unsigned Length) const { return Begin - Begin % Length; }
+
+  unsigned Begin;
+  unsigned End;
+};
+
+/// The first bar that starts at this second or later, on whatever day.
+TBarIter SkipTo(TBarIter It, TBarIter End, unsigned Second) {
+  return std::find_if(It, End, [Second](const CBar& Bar) { return Bar.Time.GetSeconds() >= Second; });
+}
+
+/// The bar in which the first session after the day of `It` begins.
+TBarIter SkipToNextSession(TBarIter It, TBarIter End, const CTimeRange& Session, unsigned Length) {
+  const unsigned Day = It->Time.GetDay();
+  It = std::find_if(It, End, [&](const CBar& Bar) {
+    const CDaySession Open(Session, Bar);
+    return Bar.Time.GetDay() != Day && Open.Begin != Open.End;
+  });
+  return It == End ? End : SkipTo(It, End, CDaySession(Session, *It).FirstSlot(Length));
+}
+
+}  // namespace
+
+void TrimToSession(std::vector<CBar>& Bars, const CTimeRange& Session, unsigned Length,
+                   const TMakeBar& MakeBar) {
+  auto Kept = Bars.begin();
+  for (auto It = Bars.begin(); It != Bars.end();) {
+    const CDaySession Open(Session, *It);
+    const unsigned Day = It->Time.GetDay(), Begin = It->Time.GetSeconds(), End = Begin + Length;
+    if (Begin >= Open.End) {
+      It = SkipToNextSession(It, Bars.end(), Session, Length);
+    } else if (End <= Open.End && Begin < Open.FirstSlot(Length)) {
+      It = SkipTo(It, Bars.end(), Open.FirstSlot(Length));
+    } else {
+      if (End > Open.End) {
+        *It = MakeBar(Day, Begin, Open.End);
+      } else if (Begin < Open.Begin) {
+        *It = MakeBar(Day, Open.Begin, End);
+      }
+      std::iter_swap(Kept++, It++);
+    }
+  }
+  Bars.erase(Kept, Bars.end());
+}

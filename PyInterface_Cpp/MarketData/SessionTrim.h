@@ -1,0 +1,14 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "Simulation/Bar.h"
+
+/// Builds the bar of a day from what was quoted between two of its seconds, both included.
+using TMakeBar = std::function<CBar(unsigned Day, unsigned From, unsigned To)>;
+
+/// Drops the bars outside the session, and replaces those that straddle its begin or end. The bars are in
+/// time order and `Length` seconds long.
+void TrimToSession(std::vector<CBar>& Bars, const CTimeRange& Session, unsigned Length,
+                   const TMakeBar& MakeBar);
