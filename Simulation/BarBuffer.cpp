@@ -25,7 +25,7 @@ void ILastBarData::Activate(std::size_t NumBars) {
 void ILastBarData::Grow(std::int64_t NumBars) {
   CHECK_INPUT(NumBars < MAXNUMBARS);
   if (IsFilled()) {
-    std::ranges::rotate(Bars, Bars.begin() + (Index + 1));
+    std::rotate(Bars.begin(), Bars.begin() + (Index + 1), Bars.end());
   } else {
     Bars.clear();
   }
