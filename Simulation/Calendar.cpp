@@ -65,7 +65,7 @@ struct CDate {
 
 namespace Details {
 
-constinit TDayCache _DayNums{}, _DayIncs{}, _DayDecs{};
+TDayCache _DayNums{}, _DayIncs{}, _DayDecs{};
 
 unsigned DayNum0(unsigned Day) {
   // Counted from the year -3, which starts a cycle as 1501 does, so that no division sees a negative number.
