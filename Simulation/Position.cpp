@@ -33,7 +33,7 @@ void CPosition::Book(std::shared_ptr<const CTrade> pTrade, int FillShares) {
     Held -= FillShares;
   }
   LastFillShares = FillShares;
-  TotalCommission += Trade.Commission;
+  TotalCommission += Trade.Commission * (static_cast<double>(FillShares) / Trade.GetNumShares());
   Tick(Trade.Time, Trade.FillPrice, Trade.FillPrice);
 }
 
