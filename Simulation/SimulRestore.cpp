@@ -57,6 +57,7 @@ void ISimulState::Restore(const CSimulStateData& Data) {
     CPositionManager{Saved.StopLoss, Saved.TrailingStop, Saved.TakeProfit, nullptr}.CheckDistances();
 
   if (Data.LastDay) pBarData->SetLastDay(Data.LastDay);
+  RestoredDay = Data.LastDay;
   ReplayTrades(Data, *pAccount);
   for (const auto& pDividend : Data.Dividends) pAccount->ProcessDividend(pDividend);
   for (const auto& pTransaction : Data.Transactions) pAccount->ProcessTransaction(pTransaction);

@@ -45,6 +45,8 @@ ISimulState::ISimulState(const CSimulOptions& Options, std::shared_ptr<ITickStra
 ISimulState::~ISimulState() { PrintLine("- ~ISimulState()"); }
 
 void ISimulState::PostDayEnd(unsigned Day) {
+  // The warm-up of a resumed run goes over days whose results it has been given.
+  if (Day <= RestoredDay && Day < FirstDay) return;
   const CSimpleTime Time{Day, 0};
   Time.CheckConsistency();
   pOutput->Update(Time);

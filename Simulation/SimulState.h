@@ -88,6 +88,7 @@ public:
 private:
   enum EPhase { CREATED, RUNNING, DONE, FAILED };
 
+  unsigned RestoredDay = 0;  ///< The last day of the run that this one resumes.
   std::atomic<EPhase> Phase = CREATED;
   std::atomic<std::uint32_t> StartMs = 0;
   std::atomic<std::uint32_t> ElapsedMs = 0;

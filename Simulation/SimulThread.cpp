@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <type_traits>
 
 namespace {
@@ -80,9 +79,10 @@ void CSimulThread<T>::Merge(bool bLocked) {
     CSource& Source = Sources[Ticker];
     if constexpr (std::is_same_v<T, CBar>) Source.pReader->SeekBegin();
     Source.pRecord = &Source.pReader->Next();
-    if (Source.pRecord->Time.Day) Queue(Ticker);
+    if (Source.pRecord->Time.Day) Pending.push_back(Arrive(Ticker));
   }
   if (Pending.empty()) return;
+  std::ranges::sort(Pending, &CWaiting::IsBefore);  // A sorted sequence is a heap.
 
   int Ticker = TakeEarliest();
   unsigned LastDay = 0;
@@ -97,28 +97,40 @@ void CSimulThread<T>::Merge(bool bLocked) {
 
     Source.pRecord = &Source.pReader->Next();
     if (const CSimpleTime& Next = Source.pRecord->Time; Next.Day) {
-      if (Pending.empty() || SortKey(Next) <= Pending.front().Time) continue;
-      Queue(Ticker);
-    } else if (Pending.empty()) {
+      if (!Pending.empty() && SortKey(Next) > Pending.front().Time) Ticker = ExchangeEarliest(Arrive(Ticker));
+    } else if (!Pending.empty()) {
+      Ticker = TakeEarliest();
+    } else {
       if (GoesOn()) State.PostDayEnd(LastDay);
       return;
     }
-    Ticker = TakeEarliest();
   }
 }
 
 template <class T>
-void CSimulThread<T>::Queue(int Ticker) {
-  Pending.push_back({SortKey(Sources[Ticker].pRecord->Time), NumArrivals++, Ticker});
-  std::ranges::push_heap(Pending, std::greater());
+auto CSimulThread<T>::Arrive(int Ticker) -> CWaiting {
+  return {SortKey(Sources[Ticker].pRecord->Time), NumArrivals++, Ticker};
+}
+
+template <class T>
+int CSimulThread<T>::ExchangeEarliest(CWaiting Later) {
+  const int Ticker = Pending.front().Ticker;
+  std::size_t Hole = 0;
+  for (std::size_t Child = 1; Child < Pending.size(); Child = 2 * Hole + 1) {
+    if (Child + 1 < Pending.size()) Child += Pending[Child + 1].IsBefore(Pending[Child]);
+    if (Later.IsBefore(Pending[Child])) break;
+    Pending[Hole] = Pending[Child];
+    Hole = Child;
+  }
+  Pending[Hole] = Later;
+  return Ticker;
 }
 
 template <class T>
 int CSimulThread<T>::TakeEarliest() {
-  const int Ticker = Pending.front().Ticker;
-  std::ranges::pop_heap(Pending, std::greater());
+  const CWaiting Last = Pending.back();
   Pending.pop_back();
-  return Ticker;
+  return Pending.empty() ? Last.Ticker : ExchangeEarliest(Last);
 }
 
 template <class T>

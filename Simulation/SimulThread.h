@@ -28,7 +28,8 @@ private:
 
   /// The place in the queue of one instrument's record.
   struct CWaiting {
-    auto operator<=>(const CWaiting&) const = default;
+    /// Without a branch, which the heap could not predict.
+    bool IsBefore(const CWaiting& Other) const { return Time < Other.Time + (Arrival < Other.Arrival); }
 
     std::uint64_t Time;
     std::uint64_t Arrival;
@@ -37,7 +38,9 @@ private:
 
   void Run(bool bLocked);
   void Merge(bool bLocked);
-  void Queue(int Ticker);
+  CWaiting Arrive(int Ticker);
+  /// Takes the earliest record out of the queue, in exchange for a later one, and returns its instrument.
+  int ExchangeEarliest(CWaiting Later);
   int TakeEarliest();
   void CallMargin(const CSimpleTime& Time);
 
