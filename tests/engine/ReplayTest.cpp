@@ -1,0 +1,175 @@
+/// Portfolio simulations and restores: the two ways of replaying recorded items.
+#include <cmath>
+
+#include "Simulation/SimulPortfolio.h"
+#include "tests/engine/Runs.h"
+
+using testing::IsEmpty;
+
+namespace {
+
+auto Deposit(unsigned Day, double Amount) {
+  return std::make_shared<const CTransaction>(TimeAt(Day), CTransaction::CASH, CTransaction::CREDIT, Amount,
+                                              1);
+}
+
+auto Dividend(unsigned Day, int Ticker, double Amount) {
+  return std::make_shared<const CDividend>(TimeAt(Day), Ticker, COrder::LONG, 1, Amount, 0, 1);
+}
+
+CPortfolioSimulOptions WithoutItems(const CSimulOptions& Options) { return {Options, {}, {}, {}}; }
+
+TEST(PortfolioSimulation, ReplaysItemsInTurnsAtTheDayEnds) {
+  const CTempFolder Folder;
+  auto Options = WithoutItems(OptionsWithFiles(Folder, {DailyBars({10, 11, 12}, MONDAY + 3)}));
+  const unsigned Thursday = MONDAY + 3, Saturday = MONDAY + 5;
+  Options.Trades = {RecordedTrade(TimeAt(Thursday), 0, 50000, 10),
+                    RecordedTrade(TimeAt(Thursday), 0, -49900, 10)};
+  Options.Dividends = {Dividend(Thursday, 0, 7), Dividend(Thursday, 0, 20), Dividend(MONDAY + 8, 0, 1)};
+  Options.Transactions = {Deposit(MONDAY - 1, 1000), Deposit(Saturday, 5000)};
+  Options.MarginCall = 1000;
+
+  // The second round shows that a trade may serve again.
+  for (const int Cash : {100000, 200000}) {
+    Options.InitialCash = Cash;
+    CRun Run(PortfolioFactory(Options));
+    Run.Launch(false);
+    EXPECT_EQ(Options.Trades[0]->AccountBalance, Cash + 1000);
+    EXPECT_EQ(Options.Trades[1]->AccountBalance, Cash + 1007);
+    EXPECT_EQ(Run.NAVCurve(), (TEvolution{{{Thursday, 0}, Cash + 1027.0},
+                                          {{Thursday + 1, 0}, Cash + 1127.0},
+                                          {{MONDAY + 7, 0}, Cash + 6227.0}}));
+    EXPECT_THAT(Run.GetOrder()->GetAllOpenOrders(), IsEmpty()) << "no margin call";
+
+    Options.Trades[0]->AccountBalance = 1;
+    EXPECT_EQ(Run.GetPortfolio()->GetTickerPosition(0)->GetEntryBalance(), Cash + 1000);
+  }
+}
+
+TEST(PortfolioSimulation, ReadsAnInstrumentFromShortlyBeforeItIsHeld) {
+  auto Options = WithoutItems(PlainOptions({1, 1, 1, 1}));
+  Options.Trades = {RecordedTrade(TimeAt(MONDAY + 5), 0, 1, 1), RecordedTrade(TimeAt(20100220), 1, 1, 1),
+                    RecordedTrade(TimeAt(20100320), 1, 1, 1)};
+  const auto pState = PortfolioFactory(Options);
+  pState->pAccount->ProcessTrade(RecordedTrade(TimeAt(20091201), 3, 1, 1));
+  EXPECT_EQ(pState->GetTickerBegin(0), MONDAY);
+  EXPECT_EQ(pState->GetTickerBegin(1), 20100206U);
+  EXPECT_EQ(pState->GetTickerBegin(2), pState->LastDay);
+  EXPECT_EQ(pState->GetTickerBegin(3), MONDAY);
+}
+
+TEST(PortfolioSimulation, EndsOnItemsOutOfOrderOrOfNoInstrument) {
+  const CTempFolder Folder;
+  const auto LogOf = [&](auto Spoil) {
+    auto Options = WithoutItems(OptionsWithFiles(Folder, {DailyBars({1, 1})}));
+    Options.LastDay = MONDAY + 1;
+    Spoil(Options);
+    CRun Run(PortfolioFactory(Options));
+    Run.Launch(false);
+    return Run.PopLog();
+  };
+  EXPECT_EQ(LogOf([](auto& Options) {
+              Options.Transactions = {Deposit(MONDAY + 1, 1), Deposit(MONDAY, 1)};
+            }),
+            "NewDate >= NextDate\n");
+  EXPECT_EQ(LogOf([](auto& Options) { Options.Trades = {RecordedTrade(TimeAt(MONDAY), -1, 1, 1)}; }),
+            "Ticker < int(Managers.size())\n");
+  EXPECT_EQ(LogOf([](auto& Options) { Options.Dividends = {Dividend(MONDAY, 1, 1)}; }),
+            "Ticker < int(Managers.size())\n");
+}
+
+CSimulStateData Save(const CRun& Run) {
+  CSimulStateData Data;
+  const CSimulPortfolio& Portfolio = *Run.GetPortfolio();
+  for (const auto& pPosition : Portfolio.GetPositions()) {
+    Data.Trades.insert(Data.Trades.end(), pPosition->Trades.begin(), pPosition->Trades.end());
+    Data.TradePositions[pPosition->GetFirstTrade()] = {
+        pPosition->LastPrice, pPosition->MaxAdvPriceExcursion, pPosition->MaxFavPriceExcursion,
+        pPosition->MaxAdvValExcursion, pPosition->MaxFavValExcursion};
+  }
+  for (const auto& pOrder : Run.GetOrder()->GetAllOpenOrders())
+    Data.Orders.push_back({pOrder, Portfolio.GetOpenOrderStopLoss(pOrder),
+                           Portfolio.GetOpenOrderTrailingStop(pOrder),
+                           Portfolio.GetOpenOrderTakeProfit(pOrder)});
+  Data.Evolutions["NAV"] = Run.NAVCurve();
+  Data.LastDay = Run.GetBarData()->GetLastDay();
+  return Data;
+}
+
+TEST(Restore, AResumedRunEndsLikeAnUnbrokenOne) {
+  const CTempFolder Folder;
+  CSimulOptions Options = OptionsWithFiles(
+      Folder, {DailyBars({100, 97, 110, 108, 107, 104, 90}), DailyBars({50, 50, 50, 50, 49, 53, 60})});
+  const auto Trade = [](CRun& Run) {
+    Run.GetPortfolio()->SetOrderPositionStrategy(Run.Buy(10), 50, 5, 0, nullptr);
+    Run.GetPortfolio()->SetOrderPositionStrategy(
+        Run.GetOrder()->SendOrder(1, COrder::LMT, COrder::LONG, 10, {}, 50, 0), 0, 0, 2, nullptr);
+    Run.Launch(false);
+  };
+  CRun Unbroken(Options);
+  Trade(Unbroken);
+  EXPECT_EQ(Unbroken.GetAccount()->GetCash(), 100080);
+
+  CSimulOptions Halved = Options;
+  Halved.LastDay = MONDAY + 3;
+  CRun First(Halved);
+  Trade(First);
+  const CSimulStateData Data = Save(First);
+
+  Options.FirstDay = MONDAY + 4;
+  CRun Resumed(Options);
+  Resumed.RestoreState(Data);
+  EXPECT_EQ(Resumed.GetAccount()->GetNAV(), 100080);
+  EXPECT_EQ(Resumed.GetBarData()->GetLastDay(), MONDAY + 3);
+  EXPECT_EQ(Resumed.GetPortfolio()->GetOpenOrderTakeProfit(Data.Orders.back().pOrder), 2);
+  EXPECT_REFUSED(Resumed.RestoreState(Data),
+                 "pPortfolio->NumOpenPositions()==0 && pAccount->GetRealizedPL()==0");
+
+  Resumed.Launch(false);
+  EXPECT_EQ(Resumed.NAVCurve(), Unbroken.NAVCurve());
+  EXPECT_EQ(Resumed.GetPortfolio()->GetPositions()[0]->GetValueMAE(), -30);
+  for (const auto& Saved : Data.Orders)
+    EXPECT_EQ(Saved.pOrder->CloseTime.Day, 0U) << "the first run's orders stay open";
+}
+
+TEST(Restore, ReportsAPositionWithoutSavedValues) {
+  CRun Run(PlainOptions({1, 1}));
+  CSimulStateData Data;
+  Data.Trades = {RecordedTrade(TimeAt(MONDAY), 1, 5, 10)};
+  EXPECT_EQ(Printed([&] { Run.RestoreState(Data); }), "Position 20100104 on 1 not found.\n");
+  EXPECT_EQ(Run.GetPortfolio()->GetTotalValue(), 50);
+}
+
+TEST(Restore, ARefusalChangesNothing) {
+  static constexpr auto Order = [](int Ticker, int Type) {
+    return std::make_shared<COrder>(CTime(), Ticker, static_cast<COrder::EType>(Type), COrder::LONG, 1, 0, 0);
+  };
+  const std::pair<void (*)(CSimulStateData&), const char*> Cases[] = {
+      {[](auto& Data) { Data.Trades.push_back(RecordedTrade(TimeAt(MONDAY), 1, 1, 1)); },
+       "Ticker < int(Managers.size())"},
+      {[](auto& Data) {
+         Data.Trades.push_back(RecordedTrade(TimeAt(MONDAY + 2), 0, -2, 1));
+         Data.Trades.push_back(RecordedTrade(TimeAt(MONDAY + 1), 0, 1, 1));
+       },
+       "!LastClosedPosition || pPosition->LastTime>=LastClosedPosition->LastTime"},
+      {[](auto& Data) { Data.Dividends = {Dividend(MONDAY, -1, 1)}; }, "Ticker < int(Managers.size())"},
+      {[](auto& Data) { Data.Evolutions["x"]; }, "iter != Evolutions.end()"},
+      {[](auto& Data) { Data.Orders = {{Order(-1, 0)}}; }, "pOrder && pOrder->Ticker < int(Managers.size())"},
+      {[](auto& Data) { Data.Orders = {{Order(0, 4)}}; }, "0"},
+      {[](auto& Data) {
+         Data.Orders = {{Order(0, 0), NAN}};
+       },
+       "TakeProfit>=0 && StopLoss>=0"},
+  };
+  CRun Run(PlainOptions());
+  for (const auto& [Spoil, Text] : Cases) {
+    CSimulStateData Data;
+    Data.Trades = {RecordedTrade(TimeAt(MONDAY), 0, 1, 1)};
+    Spoil(Data);
+    EXPECT_REFUSED(Run.RestoreState(Data), Text);
+    EXPECT_THAT(Run.GetPortfolio()->GetPositions(), IsEmpty());
+  }
+  EXPECT_REFUSED(CDesk().pState->Restore({}), "pOutput && pAccount && pOrder && pBarData && pPortfolio");
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include <random>
+
+#include "tests/engine/Runs.h"
+
+using testing::ElementsAre;
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+namespace {
+
+C24BBar BarAt(unsigned Day, unsigned Seconds) { return {Day, Seconds, 0, 1, 1, 1, 1}; }
+
+TEST(RunLoop, MergesByTimeWithTiesAndDayEnds) {
+  const CTempFolder Folder;
+  CRun Run(
+      OptionsWithFiles(Folder, {{BarAt(MONDAY, 0), BarAt(MONDAY, 0), BarAt(MONDAY, 5), BarAt(MONDAY + 3, 0)},
+                                {},
+                                {BarAt(MONDAY, 0), BarAt(MONDAY, 5), BarAt(MONDAY + 3, 0)},
+                                {BarAt(MONDAY, 0), BarAt(MONDAY, 5)}}));
+  std::string Diary;
+  Run.Strategy().Step = [&](int Ticker) { Diary += Concat(Ticker, '@', Run.Now(Ticker).Seconds, ' '); };
+  const auto NoteDayEnd = [&] {
+    Diary += "| ";
+    return 0.0;
+  };
+  Run.SetOutput({}, {{"NAV", {std::make_shared<CProbe>(NoteDayEnd), 0}}}, {});
+  Run.Launch(false);
+  EXPECT_EQ(Diary, "0@0 0@0 2@0 3@0 3@5 0@5 2@5 | 2@0 0@0 | ");
+  EXPECT_EQ(Run.NAVCurve(), (TEvolution{{{MONDAY, 0}, 0}, {{MONDAY + 3, 0}, 0}}));
+}
+
+TEST(RunLoop, MergesManyInstrumentsLikeASortedQueue) {
+  std::mt19937 Random(3);
+  std::vector<std::vector<C24BBar>> Files(37);
+  for (auto& File : Files)
+    for (unsigned Seconds = Random() % 3 * 5; Random() % 40; Seconds += Random() % 4 * 5)
+      File.push_back(BarAt(MONDAY, Seconds));
+
+  // A multimap puts a newcomer behind its equals.
+  std::multimap<CSimpleTime, int> Waiting;
+  for (int Ticker = 0; Ticker < std::ssize(Files); ++Ticker)
+    if (!Files[Ticker].empty()) Waiting.emplace(Files[Ticker][0].Time.GetTime(), Ticker);
+  std::vector<int> Expected;
+  for (std::vector<std::size_t> NumRead(Files.size()); !Waiting.empty();) {
+    const int Ticker = Waiting.extract(Waiting.begin()).mapped();
+    while (Expected.push_back(Ticker), ++NumRead[Ticker] < Files[Ticker].size()) {
+      const CSimpleTime Next = Files[Ticker][NumRead[Ticker]].Time.GetTime();
+      if (Waiting.empty() || Next <= Waiting.begin()->first) continue;
+      Waiting.emplace(Next, Ticker);
+      break;
+    }
+  }
+
+  const CTempFolder Folder;
+  CRun Run(OptionsWithFiles(Folder, Files));
+  std::vector<int> Dispatched;
+  Run.Strategy().Step = [&](int Ticker) { Dispatched.push_back(Ticker); };
+  Run.Launch(false);
+  EXPECT_EQ(Dispatched, Expected);
+}
+
+TEST(RunLoop, WarmsUpWithoutTrading) {
+  const CTempFolder Folder;
+  CSimulOptions Options = OptionsWithFiles(Folder, {DailyBars({1, 2, 3, 4, 5, 6, 7, 8, 9})});
+  Options.FirstDay = MONDAY + 7;
+  Options.LastDay = MONDAY + 8;
+  CRun Run(Options);
+  Run.Strategy().NumNeeded = 2;
+  std::vector<double> Oldest;
+  Run.Strategy().Step = [&](int) {
+    Oldest.push_back(Run.GetBarData()->GetBar(0, Types::OneDay, 2)->LastAsk);
+  };
+  Run.Buy(1);
+  Run.Launch(false);
+  EXPECT_EQ(Run.GetBarData()->GetFirstTick(0).Ask, 3);
+  EXPECT_THAT(Oldest, ElementsAre(4, 5));
+  EXPECT_EQ(Run.GetPortfolio()->GetTickerPosition(0)->GetAverageEntryPrice(), 6);
+}
+
+TEST(RunLoop, ATickRunPaysTheSpread) {
+  const CTempFolder Folder;
+  CSimulOptions Options = PlainOptions();
+  Options.Tickers[0].Path = WriteTicks(
+      Folder.InstrumentPath("T", ".tic"),
+      {{20091231, {{9, 900, 910}}}, {MONDAY, {{1, 1000, 1050}, {2, 1000, 1050}, {3, 1000, 1050}}}});
+  CRun Run(Options);
+  Run.Strategy().Step = [&](int) { Run.Buy(Run.Now().Seconds == 1 ? 100 : -100); };
+  Run.Launch(false);
+  EXPECT_EQ(Run.GetAccount()->GetCash(), 99950);
+}
+
+TEST(RunLoop, AMarginCallClosesEverythingOnce) {
+  const CTempFolder Folder;
+  CSimulOptions Options =
+      OptionsWithFiles(Folder, {DailyBars({100, 100, 74, 70, 200}), DailyBars({1, 1, 1, 1, 1})});
+  Options.MaxLeverage = 3;
+  Options.MarginCall = 0.5;
+  CRun Run(Options);
+  Run.GetPortfolio()->SetOrderPositionStrategy(Run.Buy(3000), 0, 0, 50, nullptr);
+  // At 74 the net asset value is 22,000 and the requirement 37,000.
+  EXPECT_THAT(Printed([&] { Run.Launch(false); }), HasSubstr("Margin call\nMargin call\n"));
+  EXPECT_FALSE(Run.bHasError());
+  EXPECT_EQ(Run.GetPortfolio()->GetPositions().size(), 1U);
+  EXPECT_EQ(Run.GetAccount()->GetCash(), 10000);
+  EXPECT_THAT(Run.GetOrder()->GetAllOpenOrders(), IsEmpty());
+}
+
+TEST(RunLoop, RefusesOptionsThatMakeNoRun) {
+  const std::pair<void (*)(CSimulOptions&), const char*> Cases[] = {
+      {[](CSimulOptions& Options) { Options.Tickers[0].Path = ".bar"; }, "I.size() > 4"},
+      {[](CSimulOptions& Options) { Options.Tickers[0].Path += "x"; }, "Ext == \".bar\" || Ext == \".tic\""},
+      {[](CSimulOptions& Options) { Options.InitialCash = 0; }, "Options.InitialCash > 0"},
+      {[](CSimulOptions& Options) { Options.MaxLeverage = 1001; }, "MaxLeverage_>=0 && MaxLeverage_<=1000"},
+  };
+  for (const auto& [Spoil, Text] : Cases) {
+    CSimulOptions Options = PlainOptions();
+    Spoil(Options);
+    EXPECT_REFUSED(BacktestFactory(Options, nullptr), Text);
+  }
+}
+
+TEST(RunLoop, IsLaunchedOnceAndFreesItsParts) {
+  auto pRun = std::make_unique<CSimulation>(BacktestFactory(PlainOptions({}), nullptr));
+  EXPECT_REFUSED(pRun->Launch(false), "pState && pState->pOutput");
+  EXPECT_REFUSED(pRun->GetOutput(), "pState && pState->pOutput");
+  pRun->SetOutput({}, {}, {});
+  pRun->Stop();
+  EXPECT_FALSE(pRun->bIsLaunched());
+  EXPECT_EQ(pRun->GetElapsed(), 0U);
+
+  EXPECT_EQ(Printed([&] { pRun->Launch(false); }), "0 files.\nEnd simulation\n");
+  EXPECT_TRUE(pRun->bIsLaunched() && pRun->bIsDone() && !pRun->bIsRunning() && !pRun->bHasError());
+  EXPECT_REFUSED(pRun->Launch(true), "!pState->IsLaunched()");
+
+  const std::string Farewells = Printed([&] { pRun.reset(); });
+  for (const char* Part :
+       {"ISimulState", "CSimulOutput", "CSimulOrderManager", "CSimulPortfolio", "CSimulBarData"})
+    EXPECT_THAT(Farewells, HasSubstr(Concat("- ~", Part, "()\n")));
+}
+
+TEST(RunLoop, LogsAFailureOfTheLoopAndPrintsOneOfTheSetup) {
+  const CTempFolder Folder;
+  CRun Failing(OptionsWithFiles(Folder, {DailyBars({1, 2})}));
+  Failing.Strategy().Step = [&](int) { Failing.SetOutput({}, {}, {}); };
+  EXPECT_THAT(Printed([&] { Failing.Launch(false); }), EndsWith("End simulation\n"));
+  EXPECT_TRUE(Failing.bIsDone() && Failing.bHasError());
+  EXPECT_EQ(Failing.PopLog(), "!pState->IsLaunched()\n");
+  EXPECT_EQ(Failing.PopLog(), "");
+
+  CSimulOptions Options = PlainOptions();
+  Options.Tickers[0].Path = Folder.InstrumentPath("Missing", ".tic");
+  CRun Unprepared(Options);
+  EXPECT_EQ(Printed([&] { Unprepared.Launch(true); }), "1 files.\n!!File\n");
+  EXPECT_TRUE(Unprepared.bIsDone() && Unprepared.bHasError());
+  EXPECT_EQ(Unprepared.PopLog(), "");
+}
+
+}  // namespace
