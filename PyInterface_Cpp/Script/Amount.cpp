@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "PyInterface_Cpp/Script/OrderError.h"
 #include "Simulation/Check.h"
 
 namespace {
@@ -14,14 +13,14 @@ constexpr char Yen = '\xA5';
 
 const char* SkipSpaces(const char* pText) { return pText + std::strspn(pText, " "); }
 
-double Round(double Distance, double PipsPerUnit, const char* Name) {
+std::optional<double> Round(double Distance, double PipsPerUnit) {
   // 0.29 x 100 is 28.999999999999996, and must not lose a pip for it.
   constexpr double RelativeError = 1e-14;
   const double Pips = Distance * PipsPerUnit;
   const double Nearest = std::round(Pips);
   const double Whole =
       std::abs(Pips - Nearest) <= RelativeError * std::abs(Pips) ? Nearest : std::trunc(Pips);
-  if (Whole == 0) throw CNullOrderError(std::string("null ") + Name);
+  if (Whole == 0) return std::nullopt;
   return Whole / PipsPerUnit;
 }
 
@@ -49,16 +48,16 @@ double GetNumShares(const CAmount& Size, double NetAssetValue, double EntryPrice
   return Size.Value / EntryPrice;
 }
 
-double GetDistance(const CAmount& Distance, const CExitBasis& Basis, const char* Name) {
+std::optional<double> GetDistance(const CAmount& Distance, const CExitBasis& Basis) {
   const double PipsPerUnit = Basis.PipsPerUnit;
   switch (Distance.Type) {
     case AM_0: return 0;
-    case AM_VAR_PRICE_VAL: return Round(Distance.Value, PipsPerUnit, Name);
-    case AM_VAR_PRICE_PIPS: return Round(Distance.Value / PipsPerUnit, PipsPerUnit, Name);
-    case AM_VAR_PRICE_PCT: return Round(Distance.Value * Basis.Price / 100, PipsPerUnit, Name);
+    case AM_VAR_PRICE_VAL: return Round(Distance.Value, PipsPerUnit);
+    case AM_VAR_PRICE_PIPS: return Round(Distance.Value / PipsPerUnit, PipsPerUnit);
+    case AM_VAR_PRICE_PCT: return Round(Distance.Value * Basis.Price / 100, PipsPerUnit);
     default:
       CHECK_INVARIANT(Distance.Type == AM_VAR_EQUITY_VAL, "0");
       // Without shares there is nothing to spread the money over, and the entry is refused for its size.
-      return Basis.NumShares ? Round(Distance.Value / Basis.NumShares, PipsPerUnit, Name) : 0;
+      return Basis.NumShares ? Round(Distance.Value / Basis.NumShares, PipsPerUnit) : 0;
   }
 }

@@ -1,6 +1,8 @@
 /// Amount texts ("2%", "500$", "0.5"), and what they come to as a position size or an exit distance.
 #pragma once
 
+#include <optional>
+
 /// What the value of an amount counts. The host knows the same numbers as the constants `_AM_0` and so on.
 enum EAmountType {
   AM_0,               ///< No amount.
@@ -33,6 +35,5 @@ struct CExitBasis {
   int PipsPerUnit;
 };
 
-/// An exit distance in price units, cut down to whole pips; 0 for no amount. Throws `CNullOrderError` if it
-/// is less than a pip. `Name` is the kind of exit, for the message.
-double GetDistance(const CAmount& Distance, const CExitBasis& Basis, const char* Name);
+/// An exit distance in price units, cut down to whole pips: 0 for no amount, nothing for less than a pip.
+std::optional<double> GetDistance(const CAmount& Distance, const CExitBasis& Basis);

@@ -1,12 +1,11 @@
 #include "PyInterface_Cpp/Script/Amount.h"
 
 #include "Checks.h"
-#include "PyInterface_Cpp/Script/OrderError.h"
 
 namespace {
 
-double Distance(const char* Text, int NumShares = 200) {
-  return GetDistance(Str2PriceLevel(Text, AM_VAR_PRICE_PCT), {50, NumShares, 100}, "StopLoss");
+std::optional<double> Distance(const char* Text, int NumShares = 200) {
+  return GetDistance(Str2PriceLevel(Text, AM_VAR_PRICE_PCT), {50, NumShares, 100});
 }
 
 TEST(Amount, ReadsANumberAndItsUnit) {
@@ -52,15 +51,13 @@ TEST(Amount, DistancesAreCutDownToWholePips) {
   EXPECT_EQ(Distance("501$"), 2.5);
   EXPECT_EQ(Distance("500$", 0), 0);
   EXPECT_EQ(Distance("100000000000000000000"), 1e20);
-  for (const char* Text : {"0", "0.004", "0.01%", "1$"})
-    EXPECT_THAT([&] { Distance(Text); },
-                testing::Throws<CNullOrderError>(testing::Property(&COrderError::GetWhat, "null StopLoss")));
+  for (const char* Text : {"0", "0.004", "0.01%", "1$"}) EXPECT_EQ(Distance(Text), std::nullopt) << Text;
 }
 
 TEST(Amount, NoWholeNumberOfPipsLosesOne) {
   for (int Pips = 1; Pips <= 100000; ++Pips) {
-    ASSERT_EQ(GetDistance({AM_VAR_PRICE_VAL, Pips / 100.0}, {50, 1, 100}, ""), Pips / 100.0);
-    ASSERT_EQ(GetDistance({AM_VAR_PRICE_PCT, Pips / 50.0}, {50, 1, 100}, ""), Pips / 100.0);
+    ASSERT_EQ(GetDistance({AM_VAR_PRICE_VAL, Pips / 100.0}, {50, 1, 100}), Pips / 100.0);
+    ASSERT_EQ(GetDistance({AM_VAR_PRICE_PCT, Pips / 50.0}, {50, 1, 100}), Pips / 100.0);
   }
 }
 
