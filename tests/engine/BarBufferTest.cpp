@@ -1,0 +1,193 @@
+#include <climits>
+
+#include "Simulation/PeriodBuffers.h"
+#include "Simulation/TickBarBuffer.h"
+#include "tests/engine/Bars.h"
+#include "tests/engine/Checks.h"
+#include "tests/engine/Sessions.h"
+
+namespace {
+
+using namespace Types;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr unsigned FiveMinutes = MakeTimeFrame0(_TU_MINUTE, 5), OneHour = MakeTimeFrame0(_TU_HOUR, 1);
+
+/// Day, second, first and last bid.
+using TSummary = std::tuple<unsigned, unsigned, double, double>;
+
+/// Every bar of a ring that has not wrapped.
+std::vector<TSummary> Opened(const ILastBarData& Buffer) {
+  std::vector<TSummary> Result;
+  for (const CBar& Bar : std::span(Buffer.Bars).first(Buffer.NumBarsSeen)) {
+    Result.emplace_back(Bar.GetDay(), Bar.GetSeconds(), Bar.FirstBid, Bar.LastBid);
+  }
+  return Result;
+}
+
+class BarRing : public testing::Test {
+protected:
+  /// Feeds the next daily bars. The n-th of the test closes at n.
+  void Feed(int NumBars) {
+    while (NumBars--) Ring.Tick(Flat(DefaultTime(Day = DayInc(Day)), ++NumFed));
+  }
+
+  CEODLastBarData Ring{GetDefaultTimeRange()};
+  unsigned Day = 20010100;
+  int NumFed = 0;
+};
+
+TEST_F(BarRing, StartsWhenAskedAndDeliversOnceFilled) {
+  std::vector<CBar> Out(1);
+  Ring.GetLast(Out, 0, 0);
+  Feed(2);
+  Ring.GetLast(Out, 3, 0);
+  for (const int Available : {-1, 0, 1}) {
+    EXPECT_EQ(Ring.NumAvailableBars(), Available);
+    EXPECT_EQ(Ring.GetBar(0), nullptr);
+    Ring.GetLast(Out, 2, 0);
+    EXPECT_EQ(Out.size(), 1);
+    Feed(1);
+  }
+  EXPECT_EQ(Ring.NumAvailableBars(), 3);
+  EXPECT_THAT(Closes(Ring.GetRange(3, 0)), ElementsAre(3, 4, 5));
+}
+
+TEST_F(BarRing, ReadsEveryRangeWhereverItWraps) {
+  Ring.HasEnoughBars(5);
+  std::vector<CBar> Out;
+  for (Feed(5); NumFed <= 10; Feed(1)) {
+    for (int Ago = 0; Ago < 5; ++Ago) {
+      ASSERT_EQ(Ring.GetBar(Ago)->LastBid, NumFed - Ago);
+      std::vector<double> Expected;
+      for (int Count = 1; Count + Ago <= 5; ++Count) {
+        Expected.insert(Expected.begin(), NumFed - Ago - Count + 1);
+        ASSERT_EQ(Closes(Ring.GetRange(Count, Ago)), Expected);
+        Ring.GetLast(Out, Count, Ago);
+        ASSERT_EQ(Closes(CBarRange(Out)), Expected);
+      }
+    }
+  }
+}
+
+TEST_F(BarRing, GrowthKeepsTheBarsOfAFilledRing) {
+  Ring.HasEnoughBars(3);
+  Feed(4);
+  EXPECT_FALSE(Ring.HasEnoughBars(5));
+  Feed(1);
+  EXPECT_THAT(Closes(Ring.GetRange(1, 0)), IsEmpty());
+  Feed(1);
+  EXPECT_THAT(Closes(Ring.GetRange(5, 0)), ElementsAre(2, 3, 4, 5, 6));
+}
+
+TEST_F(BarRing, GrowthRestartsAnUnfilledRingEvenInMidPeriod) {
+  Ring.HasEnoughBars(2);
+  Feed(1);
+  Ring.HasEnoughBars(3);
+  EXPECT_EQ(Ring.NumAvailableBars(), -1);
+  Ring.Tick(Flat(DefaultTime(Day, 60), 9));
+  Feed(2);
+  EXPECT_THAT(Closes(Ring.GetRange(3, 0)), ElementsAre(9, 2, 3));
+}
+
+TEST_F(BarRing, ABarWithoutABidCountsAsAnEmptySlot) {
+  Ring.HasEnoughBars(2);
+  Feed(1);
+  EXPECT_FALSE(Ring.HasEnoughBars(2));
+  Ring.Tick(Flat(DefaultTime(Day), 0));
+  Feed(1);
+  EXPECT_FALSE(Ring.HasEnoughBars(2));
+  Feed(1);
+  EXPECT_TRUE(Ring.HasEnoughBars(2));
+}
+
+TEST_F(BarRing, RefusesImpossibleRequests) {
+  EXPECT_REFUSED(Ring.GetRange(1, -1), "BarsAgo >= 0");
+  EXPECT_REFUSED(Ring.GetRange(-1, 2), "NumBars >= 0");
+  EXPECT_REFUSED(Ring.GetBar(9999), "NumBars < MAXNUMBARS");
+  EXPECT_REFUSED(Ring.GetRange(INT_MAX, INT_MAX), "NumBars < MAXNUMBARS");
+  EXPECT_EQ(Ring.GetBar(9998), nullptr);
+}
+
+TEST(PeriodBuffers, FollowTheCalendar) {
+  const unsigned Days[] = {20001229, 20001229, 20001231, 20010102, 20010105, 20010108, 20010219};
+  const struct {
+    unsigned TF, NumPeriods;
+    std::vector<TSummary> Bars;
+  } Cases[] = {
+      {OneDay,
+       53,
+       {{20001229, 0, 1, 2},
+        {20001231, 0, 3, 3},
+        {20010102, 0, 4, 4},
+        {20010105, 0, 5, 5},
+        {20010108, 0, 6, 6},
+        {20010219, 0, 7, 7}}},
+      {OneWeek, 9, {{20001229, 0, 1, 3}, {20010102, 0, 4, 5}, {20010108, 0, 6, 6}, {20010219, 0, 7, 7}}},
+      {OneMonth, 3, {{20001201, 0, 1, 3}, {20010101, 0, 4, 6}, {20010201, 0, 7, 7}}},
+      {OneYear, 2, {{20000101, 0, 1, 3}, {20010101, 0, 4, 7}}}};
+  for (const auto& Case : Cases) {
+    const auto pBuffer = MakePeriodBuffer(GetDefaultTimeRange(), Case.TF);
+    EXPECT_EQ(pBuffer->NumBars(DefaultTime(20001229), DefaultTime(20010219)), Case.NumPeriods);
+    pBuffer->Activate(10);
+    double Price = 0;
+    for (const unsigned Day : Days) pBuffer->Tick(Flat(DefaultTime(Day, Clock(16)), ++Price));
+    EXPECT_EQ(Opened(*pBuffer), Case.Bars);
+  }
+}
+
+TEST(PeriodBuffers, CountOpenSecondsAndDropWhatIsOutsideTheSession) {
+  const TTimeRangePtr pRange = WeekDaySessions(Clock(10), Clock(10, 7));
+  const CSimpleTime Times[] = {{20010101, Clock(10, 1)}, {20010101, Clock(10, 4, 55)},
+                               {20010101, Clock(10, 5)}, {20010102, Clock(10)},
+                               {20010102, Clock(12)},    {20010103, Clock(10, 1)}};
+  CTFLastBarData Buffer(pRange, FiveMinutes);
+  Buffer.Activate(10);
+  double Price = 0;
+  for (const CSimpleTime& Time : Times) Buffer.Tick(Flat({Time, pRange}, ++Price));
+  EXPECT_THAT(Opened(Buffer),
+              ElementsAre(TSummary{20010101, Clock(10), 1, 2}, TSummary{20010101, Clock(10, 5), 3, 4},
+                          TSummary{20010103, Clock(10), 6, 6}));
+  EXPECT_EQ(Buffer.NumBars({Times[0], pRange}, {Times[5], pRange}), 14 / 5 + 1);
+  EXPECT_REFUSED(Buffer.Tick(Flat({Times[0], pRange}, 1)), "T1 >= T2");
+}
+
+TEST(TickBuffer, OpensAFlatBarAtEveryBoundaryInsideTheSession) {
+  CTickLastBarData Buffer(WeekDaySessions(Clock(9, 30), Clock(12)), OneHour);
+  Buffer.Activate(10);
+  const CSimpleTime Times[] = {{20010104, Clock(9, 45)},
+                               {20010104, Clock(10, 5)},
+                               {20010104, Clock(10, 59, 59)},
+                               {20010108, Clock(9, 40)},
+                               {20010108, Clock(11)}};
+  double Bid = 0;
+  for (const CSimpleTime& Time : Times) Buffer.Tick(CTick{Time, ++Bid, 100});
+  EXPECT_THAT(Opened(Buffer),
+              ElementsAre(TSummary{20010104, Clock(10), 2, 3}, TSummary{20010104, Clock(11), 3, 3},
+                          TSummary{20010105, Clock(10), 3, 3}, TSummary{20010105, Clock(11), 3, 4},
+                          TSummary{20010108, Clock(10), 4, 4}, TSummary{20010108, Clock(11), 4, 5}));
+}
+
+TEST(TickBuffer, LongTimeFramesOpenAtEachMidnightInsideTheSession) {
+  CTickLastBarData AllDay(GetDefaultTimeRange(), OneWeek), Late(WeekDaySessions(1, 86400), OneDay);
+  for (CTickLastBarData* pBuffer : {&AllDay, &Late}) {
+    pBuffer->Activate(10);
+    pBuffer->Tick(CTick{{20010105, 7}, 1, 1});
+    pBuffer->Tick(CTick{{20010108, 7}, 2, 2});
+  }
+  EXPECT_THAT(Opened(AllDay), ElementsAre(TSummary{20010105, 0, 1, 1}, TSummary{20010108, 0, 1, 2}));
+  EXPECT_THAT(Opened(Late), IsEmpty());
+}
+
+TEST(TickBuffer, CrossesDecadesOfSecondBarsWithoutBuildingThemAll) {
+  CTickLastBarData Buffer(GetDefaultTimeRange(), MakeTimeFrame0(_TU_SECOND, 1));
+  Buffer.Activate(3);
+  Buffer.Tick(CTick{{19730101, 0}, 1, 1});
+  Buffer.Tick(CTick{{20010101, 1}, 2, 2});
+  EXPECT_EQ(Buffer.NumBarsSeen, 1461U * 432000 + 2) << "28 years are 1461 weeks";
+  EXPECT_EQ(Buffer.GetBar(2)->Time, (CSimpleTime{20001229, 86399}));
+  EXPECT_THAT(Closes(Buffer.GetRange(3, 0)), ElementsAre(1, 1, 2));
+}
+
+}  // namespace

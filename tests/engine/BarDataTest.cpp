@@ -1,0 +1,93 @@
+#include <climits>
+
+#include "Simulation/BarData.h"
+#include "tests/engine/Bars.h"
+#include "tests/engine/Checks.h"
+#include "tests/engine/Sessions.h"
+
+namespace {
+
+using namespace Types;
+using testing::ElementsAre;
+
+CTickerInfo Instrument(const std::string& Path, int Currency = 0) {
+  return {Path, GetDefaultTimeRange(), Currency, CBar()};
+}
+
+TEST(Tickers, AreNamedAfterTheFolderTwoLevelsUp) {
+  const CSimulTickers Tickers(
+      {Instrument("/a/EURUSD/d/x.bar"), Instrument(R"(C:\q\GBPUSD\m\y.tic)"), Instrument("/EURUSD/m/z.bar")});
+  EXPECT_THAT(Tickers.TickerNames, ElementsAre("EURUSD", "GBPUSD", "EURUSD"));
+  EXPECT_EQ(Tickers.Str2Ticker("EURUSD"), 0);
+  EXPECT_EQ(Tickers.Str2Ticker("eurusd"), -1);
+  for (const char* Path : {"", "/x.bar", "A/d/x.bar", "/a//d/x.bar"}) {
+    EXPECT_REFUSED(CSimulTickers({Instrument(Path)}),
+                   "Slash1!=string::npos && Slash2!=string::npos && Slash1+1<Slash2");
+  }
+}
+
+CSimulBarData TwoInstruments(bool bTickData, int SecondCurrency = 1) {
+  return {{Instrument("/A/d/x"), Instrument("/B/d/x", SecondCurrency)}, {1, 1.5}, bTickData, 20010103};
+}
+
+TEST(BarData, CurrencyRatesAreConstantTicksOfTheStartDay) {
+  const CSimulBarData Data = TwoInstruments(false);
+  EXPECT_EQ(Data.GetCurrency(1), 3);
+  EXPECT_EQ(Data.GetLastCurrencyRate(1), 1.5);
+  EXPECT_TRUE(Data.HasData());
+  EXPECT_FALSE(Data.HasTickerData(0));
+  EXPECT_EQ(Data.GetLastTime(0).GetDay(), 0);
+  EXPECT_EQ(Data.GetLastDay(), 20010103);
+  EXPECT_EQ(Data.GetFirstTime(), DefaultTime(20010103));
+}
+
+TEST(BarData, RemembersFirstAndLastTicks) {
+  CSimulBarData Data = TwoInstruments(false);
+  Data.Tick(1, Flat(DefaultTime(20010101), 0));
+  Data.Tick(1, CBar(DefaultTime(20010102), 0, 1, 1, 9, 9, 1, 1, 5, 4));
+  Data.Tick(0, Flat(DefaultTime(20010104), 1));
+  Data.Tick(1, Flat(DefaultTime(20010108), 6));
+  EXPECT_EQ(Data.GetFirstTick(1).Bid, 5);
+  EXPECT_EQ(Data.GetLastTick(1).Ask, 6);
+  EXPECT_EQ(Data.GetFirstTime(), DefaultTime(20010102));
+  EXPECT_EQ(Data.GetLastTime(), DefaultTime(20010108));
+  Data.Tick(1, Flat(DefaultTime(20010102), 6));
+  EXPECT_EQ(Data.GetLastTime(), DefaultTime(20010104));
+}
+
+TEST(BarData, KeepsOneBufferPerInstrumentAndTimeFrame) {
+  CSimulBarData Data = TwoInstruments(false);
+  constexpr unsigned TwoDays = MakeTimeFrame0(_TU_DAY, 2);
+  EXPECT_EQ(Data.NumAvailableBars(0, OneDay), 0);
+  for (const unsigned TF : {TwoDays, OneDay}) Data.GetRange(0, TF, 2, 0);
+  EXPECT_EQ(Data.NumAvailableBars(0, OneDay), -1);
+  for (const unsigned Day : {1, 2, 3, 4}) {
+    Data.Tick(0, Flat(DefaultTime(20010100 + Day), Day));
+    Data.Tick(1, Flat(DefaultTime(20010100 + Day), 50));
+  }
+  EXPECT_THAT(Closes(Data.GetRange(0, OneDay, 2, 0)), ElementsAre(3, 4));
+  EXPECT_THAT(Closes(Data.GetRange(0, TwoDays, 2, 0)), ElementsAre(2, 4));
+  EXPECT_EQ(Data.GetBar(1, OneDay, 0), nullptr);
+}
+
+TEST(BarData, RefusesWhatDoesNotExist) {
+  for (const int Currency : {-1, 2, INT_MAX}) {
+    EXPECT_REFUSED(TwoInstruments(false, Currency), "Tickers_[i].Currency < NumCurrencies");
+  }
+  for (const bool bTickData : {false, true}) {
+    const CSimulBarData Data = TwoInstruments(bTickData);
+    for (const int T : {-1, 4}) {
+      EXPECT_FALSE(Data.HasTickerData(T));
+      EXPECT_REFUSED(Data.GetTickerPath(T), "TTicker(TickerPaths.size()) > T");
+      EXPECT_REFUSED(Data.GetLastCurrencyRate(T), "TTicker(TickerCurrencies.size())>T");
+      EXPECT_REFUSED(Data.GetFirstTime(T), "Ticker < int(FirstTicks.size())");
+      EXPECT_REFUSED(Data.GetLastTime(T), "Ticker < int(LastTicks.size())");
+      EXPECT_REFUSED(Data.GetBar(T, OneDay, 0), "int(TickerLastBars.size()) > Ticker");
+    }
+    EXPECT_REFUSED(Data.GetLastTime(2), "TTicker(TickerTimeRanges.size()) > T");
+    EXPECT_REFUSED(Data.GetBar(0, 0, 0), "TF");
+    EXPECT_REFUSED(Data.GetBar(0, MakeTimeFrame0(_TU_HOUR, 0), 0), "SFactor");
+  }
+}
+
+}  // namespace
