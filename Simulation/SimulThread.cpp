@@ -38,14 +38,8 @@ CSimulThread<T>::CSimulThread(std::shared_ptr<ISimulState> pRunState) : pState(s
 
 template <class T>
 void CSimulThread<T>::RunOnWorker() {
-  const auto RunLocked = [this] {
-    const CRunGuard Guard = LockRun(*pState);
-    Run(true);
-  };
-  if (pState->pStrategy)
-    pState->pStrategy->AroundWorker(RunLocked);
-  else
-    RunLocked();
+  const CRunGuard Guard = LockRun(*pState);
+  Run(true);
 }
 
 template <class T>

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 /// A strategy as the engine sees it. It runs on the thread that runs the simulation.
 class ITickStrategy {
 public:
@@ -14,10 +12,6 @@ public:
 
   /// How many bars of `TimeFrame` the strategy needs before it can act.
   virtual int NeededPeriod() = 0;
-
-  /// Surrounds the whole run on a worker thread, outside the state lock: the place for what that thread needs
-  /// from its first step to its last. It must call `Run` once, and not throw.
-  virtual void AroundWorker(const std::function<void()>& Run) { Run(); }
 
   const unsigned TimeFrame;
 };

@@ -76,7 +76,7 @@ TEST(Account, AgreesWithAnIndependentLedger) {
     if (Shares) Ledger.Cash -= (Shares * (Shares > 0 ? Ask : Bid) + 1.5) * Rate;
     Ledger.Shares[Ticker] += Shares;
 
-    const CTime Now = TimeAt(MONDAY, Desk.Now.Seconds);
+    const CTime Now = DefaultTime(MONDAY, Desk.Now.Seconds);
     if (const int Paid = Ledger.Shares[Ticker]; Paid && Step % 13 == 0) {
       Desk.Account.ProcessDividend(
           std::make_shared<CDividend>(Now, Ticker, DirectionOf(Paid), std::abs(Paid), 0.3, 2, Rate));

@@ -5,12 +5,9 @@
 
 #include "Simulation/SimulBacktest.h"
 #include "tests/engine/Checks.h"
+#include "tests/engine/Sessions.h"
 
 constexpr unsigned MONDAY = 20100104;
-
-inline CTime TimeAt(unsigned Day, unsigned Seconds = 0) {
-  return CTime(Day, Seconds, Types::GetDefaultTimeRange());
-}
 
 inline COrder::EDirection DirectionOf(int Shares) { return Shares > 0 ? COrder::LONG : COrder::SHORT; }
 
@@ -53,7 +50,7 @@ public:
   void Bar(double Open, double High, double Low, double Close) {
     ++Now.Seconds;
     pState->MakeBarDispatcher(0)->Tick(
-        CBar(TimeAt(Now.Day, Now.Seconds), 0, Open, Open, High, High, Low, Low, Close, Close));
+        CBar(DefaultTime(Now.Day, Now.Seconds), 0, Open, Open, High, High, Low, Low, Close, Close));
   }
 
   /// Fills a market order at `Price`, and returns the position that is open then.

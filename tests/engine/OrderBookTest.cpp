@@ -33,7 +33,7 @@ TEST(OrderBook, TriggersStrictlyAndFillsAtTheCrossingQuote) {
     EXPECT_EQ(Desk.Books.GetAllOpenOrders().empty(), Case.Fill != NoFill);
     if (Case.Fill == NoFill) continue;
     EXPECT_EQ(Desk.LastFill().Spread, 1);
-    EXPECT_EQ(pOrder->CloseTime, TimeAt(MONDAY, 1));
+    EXPECT_EQ(pOrder->CloseTime, DefaultTime(MONDAY, 1));
   }
 }
 
@@ -113,7 +113,7 @@ TEST(OrderBook, DropsAnEntryThatTheCashDoesNotCover) {
   CDesk Desk;
   const auto pOrder = Desk.Send(COrder::MKT, 1001);
   EXPECT_EQ(Printed([&] { Desk.Quote(100); }), "Not enough cash to fill order.\n");
-  EXPECT_EQ(pOrder->CloseTime, TimeAt(MONDAY, 1));
+  EXPECT_EQ(pOrder->CloseTime, DefaultTime(MONDAY, 1));
   EXPECT_THAT(Desk.Books.GetAllOpenOrders(), IsEmpty());
 
   Desk.Trade(1000, 100);

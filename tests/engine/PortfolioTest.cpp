@@ -76,20 +76,20 @@ TEST(Portfolio, FindsThePositionsThatMeetAWindow) {
   while (Desk.Now.Seconds < 9) Desk.Quote(100);
 
   const auto Between = [&](unsigned Begin, unsigned End) {
-    return Desk.Portfolio.GetPositions(TimeAt(MONDAY, Begin), TimeAt(MONDAY, End));
+    return Desk.Portfolio.GetPositions(DefaultTime(MONDAY, Begin), DefaultTime(MONDAY, End));
   };
   EXPECT_THAT(Between(0, 1), IsEmpty());
   EXPECT_THAT(Between(0, 3), ElementsAre(pFirst));
   EXPECT_THAT(Between(2, 4), ElementsAre(pFirst, pSecond));
   EXPECT_THAT(Between(5, 6), ElementsAre(pSecond));
-  EXPECT_THAT(Desk.Portfolio.GetPositions(TimeAt(MONDAY, 3), CTime()), ElementsAre(pSecond));
+  EXPECT_THAT(Desk.Portfolio.GetPositions(DefaultTime(MONDAY, 3), CTime()), ElementsAre(pSecond));
   EXPECT_REFUSED(Desk.Portfolio.GetPositions(CTime(), CTime()), "Begin.GetDay()");
 }
 
 TEST(Portfolio, ARefusedFillChangesNothing) {
   CDesk Desk(PlainOptions({1, 1}));
   const auto Book = [&](unsigned Seconds, int Ticker, int Shares) {
-    Desk.Account.ProcessTrade(RecordedTrade(TimeAt(MONDAY, Seconds), Ticker, Shares, 1));
+    Desk.Account.ProcessTrade(RecordedTrade(DefaultTime(MONDAY, Seconds), Ticker, Shares, 1));
   };
   constexpr int Most = std::numeric_limits<int>::max();
   Book(1, 0, Most);

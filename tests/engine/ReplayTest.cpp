@@ -9,12 +9,12 @@ using testing::IsEmpty;
 namespace {
 
 auto Deposit(unsigned Day, double Amount) {
-  return std::make_shared<const CTransaction>(TimeAt(Day), CTransaction::CASH, CTransaction::CREDIT, Amount,
-                                              1);
+  return std::make_shared<const CTransaction>(DefaultTime(Day), CTransaction::CASH, CTransaction::CREDIT,
+                                              Amount, 1);
 }
 
 auto Dividend(unsigned Day, int Ticker, double Amount) {
-  return std::make_shared<const CDividend>(TimeAt(Day), Ticker, COrder::LONG, 1, Amount, 0, 1);
+  return std::make_shared<const CDividend>(DefaultTime(Day), Ticker, COrder::LONG, 1, Amount, 0, 1);
 }
 
 CPortfolioSimulOptions WithoutItems(const CSimulOptions& Options) { return {Options, {}, {}, {}}; }
@@ -23,8 +23,8 @@ TEST(PortfolioSimulation, ReplaysItemsInTurnsAtTheDayEnds) {
   const CTempFolder Folder;
   auto Options = WithoutItems(OptionsWithFiles(Folder, {DailyBars({10, 11, 12}, MONDAY + 3)}));
   const unsigned Thursday = MONDAY + 3, Saturday = MONDAY + 5;
-  Options.Trades = {RecordedTrade(TimeAt(Thursday), 0, 50000, 10),
-                    RecordedTrade(TimeAt(Thursday), 0, -49900, 10)};
+  Options.Trades = {RecordedTrade(DefaultTime(Thursday), 0, 50000, 10),
+                    RecordedTrade(DefaultTime(Thursday), 0, -49900, 10)};
   Options.Dividends = {Dividend(Thursday, 0, 7), Dividend(Thursday, 0, 20), Dividend(MONDAY + 8, 0, 1)};
   Options.Transactions = {Deposit(MONDAY - 1, 1000), Deposit(Saturday, 5000)};
   Options.MarginCall = 1000;
@@ -48,10 +48,11 @@ TEST(PortfolioSimulation, ReplaysItemsInTurnsAtTheDayEnds) {
 
 TEST(PortfolioSimulation, ReadsAnInstrumentFromShortlyBeforeItIsHeld) {
   auto Options = WithoutItems(PlainOptions({1, 1, 1, 1}));
-  Options.Trades = {RecordedTrade(TimeAt(MONDAY + 5), 0, 1, 1), RecordedTrade(TimeAt(20100220), 1, 1, 1),
-                    RecordedTrade(TimeAt(20100320), 1, 1, 1)};
+  Options.Trades = {RecordedTrade(DefaultTime(MONDAY + 5), 0, 1, 1),
+                    RecordedTrade(DefaultTime(20100220), 1, 1, 1),
+                    RecordedTrade(DefaultTime(20100320), 1, 1, 1)};
   const auto pState = PortfolioFactory(Options);
-  pState->pAccount->ProcessTrade(RecordedTrade(TimeAt(20091201), 3, 1, 1));
+  pState->pAccount->ProcessTrade(RecordedTrade(DefaultTime(20091201), 3, 1, 1));
   EXPECT_EQ(pState->GetTickerBegin(0), MONDAY);
   EXPECT_EQ(pState->GetTickerBegin(1), 20100206U);
   EXPECT_EQ(pState->GetTickerBegin(2), pState->LastDay);
@@ -72,7 +73,7 @@ TEST(PortfolioSimulation, EndsOnItemsOutOfOrderOrOfNoInstrument) {
               Options.Transactions = {Deposit(MONDAY + 1, 1), Deposit(MONDAY, 1)};
             }),
             "NewDate >= NextDate\n");
-  EXPECT_EQ(LogOf([](auto& Options) { Options.Trades = {RecordedTrade(TimeAt(MONDAY), -1, 1, 1)}; }),
+  EXPECT_EQ(LogOf([](auto& Options) { Options.Trades = {RecordedTrade(DefaultTime(MONDAY), -1, 1, 1)}; }),
             "Ticker < int(Managers.size())\n");
   EXPECT_EQ(LogOf([](auto& Options) { Options.Dividends = {Dividend(MONDAY, 1, 1)}; }),
             "Ticker < int(Managers.size())\n");
@@ -135,7 +136,7 @@ TEST(Restore, AResumedRunEndsLikeAnUnbrokenOne) {
 TEST(Restore, ReportsAPositionWithoutSavedValues) {
   CRun Run(PlainOptions({1, 1}));
   CSimulStateData Data;
-  Data.Trades = {RecordedTrade(TimeAt(MONDAY), 1, 5, 10)};
+  Data.Trades = {RecordedTrade(DefaultTime(MONDAY), 1, 5, 10)};
   EXPECT_EQ(Printed([&] { Run.RestoreState(Data); }), "Position 20100104 on 1 not found.\n");
   EXPECT_EQ(Run.GetPortfolio()->GetTotalValue(), 50);
 }
@@ -145,11 +146,11 @@ TEST(Restore, ARefusalChangesNothing) {
     return std::make_shared<COrder>(CTime(), Ticker, static_cast<COrder::EType>(Type), COrder::LONG, 1, 0, 0);
   };
   const std::pair<void (*)(CSimulStateData&), const char*> Cases[] = {
-      {[](auto& Data) { Data.Trades.push_back(RecordedTrade(TimeAt(MONDAY), 1, 1, 1)); },
+      {[](auto& Data) { Data.Trades.push_back(RecordedTrade(DefaultTime(MONDAY), 1, 1, 1)); },
        "Ticker < int(Managers.size())"},
       {[](auto& Data) {
-         Data.Trades.push_back(RecordedTrade(TimeAt(MONDAY + 2), 0, -2, 1));
-         Data.Trades.push_back(RecordedTrade(TimeAt(MONDAY + 1), 0, 1, 1));
+         Data.Trades.push_back(RecordedTrade(DefaultTime(MONDAY + 2), 0, -2, 1));
+         Data.Trades.push_back(RecordedTrade(DefaultTime(MONDAY + 1), 0, 1, 1));
        },
        "!LastClosedPosition || pPosition->LastTime>=LastClosedPosition->LastTime"},
       {[](auto& Data) { Data.Dividends = {Dividend(MONDAY, -1, 1)}; }, "Ticker < int(Managers.size())"},
@@ -164,7 +165,7 @@ TEST(Restore, ARefusalChangesNothing) {
   CRun Run(PlainOptions());
   for (const auto& [Spoil, Text] : Cases) {
     CSimulStateData Data;
-    Data.Trades = {RecordedTrade(TimeAt(MONDAY), 0, 1, 1)};
+    Data.Trades = {RecordedTrade(DefaultTime(MONDAY), 0, 1, 1)};
     Spoil(Data);
     EXPECT_REFUSED(Run.RestoreState(Data), Text);
     EXPECT_THAT(Run.GetPortfolio()->GetPositions(), IsEmpty());

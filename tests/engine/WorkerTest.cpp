@@ -102,28 +102,24 @@ TEST_F(Worker, StopsItselfButAnInlineRunDoesNot) {
 TEST_F(Worker, OutlivesItsHandleAndDestroysTheStrategyUnlocked) {
   struct CLastWords : CStepStrategy {
     ~CLastWords() override { bLocked.set_value(pLock->IsHeld()); }
-    void AroundWorker(const std::function<void()>& Run) override {
-      pLaunched->wait();
-      Run();
-    }
 
     std::shared_ptr<CStateLock> pLock;
-    std::shared_ptr<std::latch> pLaunched = std::make_shared<std::latch>(1);
     std::promise<bool> bLocked;
   };
   for (const bool bThread : {true, false}) {
     auto pRun = std::make_unique<CRun>(BacktestFactory(Options, std::make_shared<CLastWords>()));
     auto& Strategy = static_cast<CLastWords&>(pRun->Strategy());
     auto bLocked = Strategy.bLocked.get_future();
-    const auto pLaunched = Strategy.pLaunched;
+    std::latch Launched(1);
     Strategy.pLock = pRun->pStateLock;
     NumSteps = 0;
     Strategy.Step = [&](int) {
       ++NumSteps;
+      if (bThread) Launched.wait();
       pRun.reset();
     };
     pRun->Launch(bThread);
-    pLaunched->count_down();
+    Launched.count_down();
     EXPECT_FALSE(bLocked.get());
     EXPECT_EQ(NumSteps, 2000);
   }
