@@ -1,0 +1,79 @@
+"""The C declaration of every export, and the names of the exported constants."""
+import ctypes
+
+BOOL = ctypes.c_bool
+DOUBLE = ctypes.c_double
+FLOAT = ctypes.c_float
+INT = ctypes.c_int
+OBJECT = ctypes.py_object
+TEXT = ctypes.c_char_p
+UINT = ctypes.c_uint
+USHORT = ctypes.c_ushort
+VOID = None
+
+
+class NewText(ctypes.c_void_p):
+    """As a result: a C string that the caller has to free."""
+
+
+# name: (result, parameters)
+SIGNATURES = {
+    # Calendar
+    'NewTimeFrame': (UINT, [UINT, USHORT]),
+    'SecondFactor': (UINT, [UINT]),
+    'DayDec': (UINT, [UINT]),
+    'DayInc': (UINT, [UINT]),
+    'BizDayDec': (UINT, [UINT]),
+    'BizDayInc': (UINT, [UINT]),
+    'MonthInc': (UINT, [UINT]),
+    'YearInc': (UINT, [UINT]),
+    'SubDate': (UINT, [UINT, INT]),
+    'AddDate': (UINT, [UINT, INT]),
+    'DayNum': (UINT, [UINT]),
+    'IsValidDay': (BOOL, [UINT]),
+    'IsValidSecond': (BOOL, [UINT]),
+    'WeekDay': (UINT, [UINT]),
+    'SetDateFormat': (VOID, [TEXT]),
+    'strDate': (NewText, [UINT]),
+    'strTimeSeconds': (NewText, [UINT]),
+    'GetToday': (UINT, [INT]),
+    'GetNow': (OBJECT, [OBJECT, INT]),
+
+    # Times and records
+    'NewTime': (OBJECT, [UINT, UINT, OBJECT]),
+    'MakeNewTimeRange': (OBJECT, []),
+    'MakeDoNothing': (OBJECT, []),
+    'NewBar': (OBJECT, [OBJECT, FLOAT] + [DOUBLE] * 8),
+    'NewTransaction': (OBJECT, [OBJECT, INT, DOUBLE, DOUBLE]),
+    'NewDividend': (OBJECT, [OBJECT, INT, INT, INT] + [DOUBLE] * 3),
+    'NewOrder': (OBJECT, [OBJECT, INT, INT, INT, INT, DOUBLE, DOUBLE]),
+    'NewTrade': (OBJECT, [OBJECT, INT, INT, INT, INT, OBJECT] + [DOUBLE] * 6),
+
+    # Failed invariants
+    'SetHandleError': (VOID, [OBJECT]),
+
+    # Market data
+
+    # Series and indicators
+
+    # Strategies and screeners
+
+    # Simulation control
+
+    # Measures
+
+    # Charts
+}
+
+CONSTANTS = frozenset('''
+    _TU_SECOND _TU_MINUTE _TU_HOUR _TU_DAY _TU_WEEK _TU_MONTH _TU_YEAR
+    _MONDAY _TUESDAY _WEDNESDAY _THURSDAY _FRIDAY _SATURDAY _SUNDAY
+    _RES_FLOAT _RES_INT _RES_BOOL _RES_PERCENTAGE _RES_PRICE _RES_TIMELENGTH _NUMRESULTTYPES
+    _LONG _SHORT _MKT _LMT _STP _TRS
+    _TRA_CASH _TRA_FEE _TRA_INTEREST _TRA_TAX _TRA_PL
+    _BAR_FIRSTASK _BAR_FIRSTBID _BAR_FIRSTMID _BAR_HIGHASK _BAR_HIGHBID _BAR_HIGHMID
+    _BAR_LOWASK _BAR_LOWBID _BAR_LOWMID _BAR_LASTASK _BAR_LASTBID _BAR_LASTMID
+    _BAR_VOLUME _BAR_DATE _BAR_SYMBOL _BAR_ISIN _BAR_TKRNAME
+    _AM_0 _AM_VAR_PRICE_VAL _AM_VAR_PRICE_PIPS _AM_VAR_PRICE_PCT _AM_VAR_PRICE_STDDEV _AM_VAR_PRICE_AVGDEV
+    _AM_VAR_EQUITY_VAL _AM_VAR_EQUITY_PCT _AM_VAR_SHARE_NUM
+'''.split())
