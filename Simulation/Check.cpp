@@ -26,12 +26,12 @@ void Check::FailInvariant(const char* Expr, const char* Func, const char* File, 
 
 void Check::FailInput(const char* Text) { throw std::runtime_error(Text); }
 
-void PrintStack() {
+void PrintStack(std::FILE* pStream) {
   std::array<void*, 10> Frames;
   const int NumFrames = backtrace(Frames.data(), Frames.size());
-  PrintErrorLine("Obtained ", NumFrames, " stack frames.");
+  WriteFlushed(pStream, Concat("Obtained ", NumFrames, " stack frames.\n"));
 
   const std::unique_ptr<char*[], decltype(&std::free)> Symbols(backtrace_symbols(Frames.data(), NumFrames),
                                                                std::free);
-  for (int i = 0; Symbols && i < NumFrames; ++i) PrintErrorLine(Symbols[i]);
+  for (int i = 0; Symbols && i < NumFrames; ++i) WriteFlushed(pStream, Concat(Symbols[i], '\n'));
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdio>
 
 /// Reports a failed invariant and ends the process. It must not return.
 using TAssertHandler = void (*)(const char* Expr, const char* Func, const char* File, int Line);
@@ -22,8 +23,8 @@ namespace Check {
 
 }  // namespace Check
 
-/// Lists the innermost ten frames of the native call stack on standard error.
-void PrintStack();
+/// Lists the innermost ten frames of the native call stack on `pStream`.
+void PrintStack(std::FILE* pStream = stderr);
 
 /// The first of its arguments: a check's own text if it has one, else its condition.
 #define CHECK_TEXT(Text, ...) Text

@@ -20,6 +20,9 @@ DECLARE_PY_TYPE(std::shared_ptr<const COrder>);
 DECLARE_PY_TYPE(std::shared_ptr<const CTrade>);
 DECLARE_PY_TYPE(std::shared_ptr<const CPosition>);
 
+/// Nothing in the library hands out ticks: this is for native code of the host.
+py_object Obj2Py(const CTick& Tick);
+
 /// Python sees the engine's own records as constant ones.
 template <class TRecord>
 requires(!std::is_const_v<TRecord> && bWrapped<std::shared_ptr<const TRecord>>) py_object
