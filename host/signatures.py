@@ -53,6 +53,16 @@ SIGNATURES = {
     'SetHandleError': (VOID, [OBJECT]),
 
     # Market data
+    'MakeGetPrefetchedData': (OBJECT, []),
+    'MakeGet4BTime': (OBJECT, []),
+    'Get4BTimeData': (UINT, [OBJECT]),
+    'GetYahooTranslated': (OBJECT, [TEXT]),
+    'GetIQFeedTranslated': (OBJECT, [OBJECT, INT]),
+    'WriteAdjustedBinData': (OBJECT, [TEXT, OBJECT, INT]),
+    'ExportTextData': (VOID, [TEXT, OBJECT, OBJECT, TEXT, OBJECT, TEXT, INT]),
+    'GetExportAdvance': (FLOAT, []),
+    'ClearExportAdvance': (VOID, []),
+    'StopExport': (VOID, []),
 
     # Series and indicators
 
