@@ -1,0 +1,230 @@
+"""Tick data sets read for charts: from the companion, trimmed to the session, and from the ticks."""
+import collections
+import os
+import random
+import struct
+
+from price_files import Tick, companion_section, raw_bar, write_companion, write_tick_data_set
+from support import TestCase, captured_output, lib
+
+SECOND, MINUTE, HOUR, DAY = (unit << 16 | 1 for unit in range(4))
+THURSDAY, FRIDAY, SATURDAY, SUNDAY, MONDAY, TUESDAY, WEDNESDAY = range(20100107, 20100114)
+
+# Each price is a pair (bid, ask) of pips.
+PipBar = collections.namedtuple('PipBar', 'day second first high low last')
+
+
+def random_ticks():
+    """Every ten minutes from Thursday to Tuesday, except on Sunday."""
+    rng = random.Random(3)
+    bids = ((day, second, rng.randrange(13000, 14000))
+            for day in (THURSDAY, FRIDAY, SATURDAY, MONDAY, TUESDAY) for second in xrange(0, 86400, 600))
+    return [Tick(day, second, bid, bid + rng.randrange(1, 9)) for day, second, bid in bids]
+
+
+TICKS = random_ticks()
+
+
+def quotes(day, first, last):
+    return [(tick.bid, tick.ask) for tick in TICKS if tick.day == day and first <= tick.second <= last]
+
+
+def close_of(day):
+    return quotes(day, 0, 86400)[-1]
+
+
+def bar_of(day, second, prices):
+    """The bar that opens at the first of the prices and takes in all of them."""
+    bids, asks = zip(*prices)
+    return PipBar(day, second, prices[0], (max(bids), max(asks)), (min(bids), min(asks)), prices[-1])
+
+
+def in_pips(bar):
+    return PipBar(bar.Time.Day, bar.Time.Second,
+                  *[tuple(int(round(getattr(bar, name + side) * 10000)) for side in ('Bid', 'Ask'))
+                    for name in ('First', 'High', 'Low', 'Last')])
+
+
+def times(bars):
+    return [bar[:2] for bar in bars]
+
+
+class TickDataSetTest(TestCase):
+    def setUp(self):
+        self.base = os.path.join(self.make_folder(), 'prices')
+        self.path = self.base + '.tic'
+        self.set_session(0, 86400)
+
+    def set_session(self, begin, end):
+        self.table = lib.MakeNewTimeRange()([(begin, end)] * 5 + [(0, 0)] * 2)
+
+    def get(self, time_frame, begin, end, trim=False):
+        begin, end = (lib.NewTime(day, second, self.table) for day, second in (begin, end))
+        bars = lib.MakeGetPrefetchedData()(self.path, time_frame, self.table, begin, end, trim)
+        return [in_pips(bar) for bar in bars]
+
+    def patch(self, extension, offset, data=None):
+        """Overwrites part of a file; without data, cuts the file off there."""
+        with open(self.base + extension, 'r+b') as out:
+            out.seek(offset)
+            out.truncate() if data is None else out.write(data)
+
+    def assertGetRefused(self, text, *args):
+        with captured_output():
+            self.assertRefused(RuntimeError, text, self.get, *args)
+
+
+class CompanionTest(TickDataSetTest):
+    def setUp(self):
+        TickDataSetTest.setUp(self)
+        write_tick_data_set(self.path, TICKS, [1800, 3600, 10800, 21600, 43200, 86400], [SUNDAY])
+
+    def test_bars_open_at_the_close_before_them_and_the_first_at_zero(self):
+        expected, close = [], (0, 0)
+        for day, second in [(SATURDAY, 79200), (SATURDAY, 82800), (MONDAY, 0), (MONDAY, 3600)]:
+            expected.append(bar_of(day, second, quotes(day, second, second + 3599))._replace(first=close))
+            close = expected[-1].last
+        for hour in (HOUR, MINUTE + 59):
+            self.assertEqual(self.get(hour, (SATURDAY, 79300), (MONDAY, 3600)), expected)
+
+    def test_a_request_stays_within_its_section(self):
+        self.assertEqual(times(self.get(HOUR, (TUESDAY, 82800), (24991231, 0))), [(TUESDAY, 82800)])
+        self.assertEqual(times(self.get(DAY, (15020101, 0), (FRIDAY, 0))), [(THURSDAY, 0), (FRIDAY, 0)])
+        self.assertEqual(times(self.get(DAY, (TUESDAY, 0), (24991231, 0))), [(TUESDAY, 0)])
+        for begin, end in [((WEDNESDAY, 0), (20110101, 0)), ((20090101, 0), (20100106, 0)),
+                           ((MONDAY, 0), (MONDAY, 0)), ((TUESDAY, 0), (MONDAY, 0))]:
+            self.assertEqual(self.get(HOUR, begin, end), [])
+
+    def test_centuries_of_seconds_cost_no_more_than_the_section_holds(self):
+        write_companion(self.path, {1: raw_bar(THURSDAY, 0) + raw_bar(THURSDAY, 1, *[100] * 6),
+                                    60: raw_bar(THURSDAY, 0, *[200] * 6)})
+        self.assertEqual(times(self.get(SECOND, (19010101, 0), (24991231, 0))), [(THURSDAY, 1)])
+
+    def test_bars_agree_with_those_built_from_the_ticks(self):
+        request = HOUR, (MONDAY, 0), (TUESDAY, 86399)
+        stored = self.get(*request)
+        write_companion(self.path, {})
+        # A bar built from ticks counts its opening price among its highs and lows.
+        self.assertEqual(self.get(*request)[-47:],
+                         [bar_of(bar.day, bar.second, bar[2:]) for bar in stored[1:]])
+
+    def test_trimming_drops_closed_hours_and_rebuilds_the_bars_at_the_edges(self):
+        self.set_session(34200, 58500)
+        request = HOUR, (FRIDAY, 54000), (MONDAY, 36000)
+        stored = self.get(*request)
+        self.assertEqual(len(stored), 9 + 24 + 11)
+        self.assertEqual(self.get(*request, trim=True), [
+            stored[0],
+            bar_of(FRIDAY, 57600, [close_of(THURSDAY)] + quotes(FRIDAY, 57600, 58500)),
+            bar_of(MONDAY, 34200, [close_of(SATURDAY)] + quotes(MONDAY, 34200, 36000)),
+            stored[-1]])
+
+    def test_trimming_drops_the_days_of_the_weekend(self):
+        stored = self.get(DAY, (THURSDAY, 0), (TUESDAY, 0))
+        self.assertEqual(self.get(DAY, (THURSDAY, 0), (TUESDAY, 0), trim=True), stored[:2] + stored[3:])
+
+    def test_a_rebuilt_bar_needs_no_index_position(self):
+        self.set_session(34200, 57600)
+        first_day = self.get(HOUR, (20100106, 54000), (THURSDAY, 34200), trim=True)
+        first_tick = quotes(THURSDAY, 0, 0)
+        self.assertEqual(first_day, [bar_of(THURSDAY, 34200, first_tick + quotes(THURSDAY, 34200, 36000))])
+        self.patch('.day', 8)
+        self.assertEqual(self.get(HOUR, (TUESDAY, 34200), (TUESDAY, 34300), trim=True),
+                         [bar_of(TUESDAY, 34200, [close_of(MONDAY)] + quotes(TUESDAY, 34200, 36000))])
+
+    def test_a_rebuilt_bar_is_flat_on_a_day_without_ticks_and_refused_on_a_cut_file(self):
+        self.set_session(34200, 57600)
+        request = HOUR, (FRIDAY, 34200), (FRIDAY, 34300), True
+        write_tick_data_set(self.path, [tick for tick in TICKS if tick.day != FRIDAY], [], [FRIDAY])
+        write_companion(self.path, {3600: companion_section(TICKS, 3600)})
+        self.assertEqual(self.get(*request), [bar_of(FRIDAY, 34200, [close_of(THURSDAY)])])
+        write_tick_data_set(self.path, TICKS, [3600])
+        for size, text in [(8 + 144 * 6 + 8 + 10 * 6, 'bRead'), (8 + 144 * 6 + 4, '0')]:
+            self.patch('.tic', size)
+            self.assertGetRefused(text, *request)
+
+    def test_damaged_records_are_refused(self):
+        price_range = 'LastBidPips > 0 && LastBidPips < 50000'
+        for record, text in [
+                (raw_bar(FRIDAY, 0, *[50000] * 6), price_range),
+                (raw_bar(FRIDAY, 0, 5, 5, 5, 5, 5, 0), price_range),
+                (raw_bar(FRIDAY, 0, 5, -1, 5, 5, 5, 5), 'LowAskPips<=HighAskPips && HighBidPips>=LowBidPips'),
+                (raw_bar(FRIDAY, 0, 5, 5, 5, 5, 6, 6),
+                 'Bar.LastMid()>=Bar.LowMid() && Bar.LastMid()<=Bar.HighMid()'),
+                (raw_bar(FRIDAY, 86400, *[5] * 6), 'IsValidSecond(Seconds) && IsValidDay(Day)'),
+                (raw_bar(THURSDAY, 0, *[5] * 6),
+                 'R.empty() || R.front().Time>=Begin-(Begin.GetSeconds()%SecondFactor0(TimeFrame))')]:
+            write_companion(self.path, {86400: raw_bar(THURSDAY, 0) + record})
+            self.assertGetRefused(text, DAY, (FRIDAY, 0), (MONDAY, 0))
+
+    def test_damaged_headers_are_refused(self):
+        misplaced = '(FilePos.first-sizeof(CFileInfo))%CPrefetchBarData::RAWBARBYTES==0'
+        for begin, end, text in [(57, 0, misplaced), (56 - 13, 0, misplaced),
+                                 (56, 70, '(FileBarsEnd-sizeof(CFileInfo))%CPrefetchBarData::RAWBARBYTES==0'),
+                                 (69, 56, 'FileBarsBegin_ <= FileBarsEnd_'), (56 + 13 * 10 ** 8, 0, '0')]:
+            self.patch('.bar', 9 * 4, struct.pack('<ii', begin, end))
+            self.assertGetRefused(text, HOUR, (FRIDAY, 0), (MONDAY, 0))
+
+    def test_an_incomplete_data_set_is_refused(self):
+        request = HOUR, (FRIDAY, 0), (MONDAY, 0)
+        self.patch('.day', 7)
+        self.assertGetRefused('!TickFileDayPos.empty()', *request)
+        self.patch('.bar', 55)
+        self.assertGetRefused('!!*(pBarFile)', *request)
+        write_companion(self.path, {})
+        for extension, text in [('.tic', '!!*(pTickFile)'), ('.day', '!!*(pDayFile)'),
+                                ('.bar', '!!*(pBarFile)')]:
+            os.remove(self.base + extension)
+            self.assertGetRefused(text, *request)
+
+    def test_counts_and_odd_time_frames_are_refused(self):
+        with captured_output() as output:
+            self.assertRefused(RuntimeError, '0', self.get, MINUTE + 14, (FRIDAY, 0), (MONDAY, 0))
+        self.assertEqual(output.text, 'Factor: 900\n')
+        self.assertGetRefused('SFactor', HOUR - 1, (FRIDAY, 0), (MONDAY, 0))
+        self.assertRefused(RuntimeError, '0', lib.MakeGetPrefetchedData(),
+                           self.path, HOUR, self.table, 10, lib.NewTime(MONDAY, 0, None), 0)
+
+
+class BarsFromTicksTest(TickDataSetTest):
+    def setUp(self):
+        TickDataSetTest.setUp(self)
+        write_tick_data_set(self.path, TICKS, [], [SUNDAY])
+
+    def test_the_close_of_the_day_before_opens_the_first_bars(self):
+        close = close_of(THURSDAY)
+        self.assertEqual(self.get(HOUR, (FRIDAY, 0), (FRIDAY, 600)),
+                         [bar_of(THURSDAY, 82800, [close]),
+                          bar_of(FRIDAY, 0, [close] + quotes(FRIDAY, 0, 600))])
+
+    def test_bars_come_without_a_tick_before_the_first_day(self):
+        # No tick lies before Thursday's, and the one before Monday's counts as Sunday's, outside the session.
+        for day in (THURSDAY, MONDAY):
+            bars = self.get(HOUR, (day, 0), (day, 36000))
+            self.assertEqual(times(bars), [(day, 3600 * hour) for hour in range(11)])
+            self.assertEqual(bars[0], bar_of(day, 0, quotes(day, 0, 3599)))
+
+    def test_empty_blocks_and_ticks_outside_the_session_are_passed_over(self):
+        bars = self.get(HOUR, (FRIDAY, 82800), (MONDAY, 0))
+        self.assertEqual(times(bars), [(FRIDAY, 79200), (FRIDAY, 82800), (MONDAY, 0)])
+        self.assertEqual(bars[-1], bar_of(MONDAY, 0, [close_of(FRIDAY)] + quotes(MONDAY, 0, 0)))
+
+    def test_the_last_bar_continues_flat_to_the_end(self):
+        self.assertEqual(self.get(HOUR, (TUESDAY, 82800), (WEDNESDAY, 3700))[-2:],
+                         [bar_of(WEDNESDAY, second, [close_of(TUESDAY)]) for second in (0, 3600)])
+
+    def test_time_frames_above_a_day_open_a_bar_each_day(self):
+        self.assertEqual(times(self.get(DAY + 1, (FRIDAY, 0), (TUESDAY, 600))),
+                         [(FRIDAY, 0), (MONDAY, 0), (TUESDAY, 0)])
+
+    def test_what_the_ticks_cannot_answer_is_refused(self):
+        self.assertGetRefused('TickFileDayPos.find(Begin.GetDay())!=TickFileDayPos.end()',
+                              HOUR, (20100106, 0), (MONDAY, 0))
+        self.assertGetRefused('NumBars < 1000000', SECOND, (FRIDAY, 0), (20100201, 0))
+        saturday_header = 2 * (8 + 144 * 6)
+        for date, text in [(20200101, 'RawTickDay.Date>MINDAY && RawTickDay.Date<MAXDAY'),
+                           (19010101, 'RawTickDay.Date >= LastDate')]:
+            self.patch('.tic', saturday_header, struct.pack('<I', date))
+            self.assertGetRefused(text, HOUR, (FRIDAY, 0), (MONDAY, 0))
+        self.patch('.tic', saturday_header - 1)
+        self.assertGetRefused('0', HOUR, (FRIDAY, 0), (MONDAY, 0))
