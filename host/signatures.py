@@ -69,6 +69,11 @@ SIGNATURES = {
     # Strategies and screeners
 
     # Simulation control
+    'NewBacktest': (OBJECT, [INT] * 4 + [OBJECT] * 4 + [UINT] + [TEXT] * 4 + [INT] + [DOUBLE] * 3),
+    'NewPortfolioSimulation': (OBJECT, [INT] * 4 + [OBJECT] * 5 + [DOUBLE] * 3),
+    'NewTFMetaAttr': (OBJECT, [OBJECT, UINT, TEXT]),
+    'GetDistributionCurve': (OBJECT, [OBJECT, INT]),
+    'GetFileEvolutionList': (OBJECT, [TEXT, OBJECT]),
 
     # Measures
 

@@ -1,0 +1,90 @@
+#include <cmath>
+
+#include "PyInterface_Cpp/Bridge/ObjConverter.h"
+#include "PyInterface_Cpp/Results/PythonCurves.h"
+#include "PyInterface_Cpp/Results/SimulMethods.h"
+
+namespace {
+
+using TTrades = std::vector<std::shared_ptr<const CTrade>>;
+
+std::vector<CSimulStateData::CPosOrder> ExtractOrders(const py_list& List) {
+  std::vector<CSimulStateData::CPosOrder> Orders;
+  for (int i = 0; i < List.size(); ++i) {
+    const py_tuple OrderTuple(List[i].get());
+    CHECK_ARG(OrderTuple.size() == 4, "OrderTuple.size()==4");
+    Orders.push_back({.pOrder = Py2Order(OrderTuple[0].get()),
+                      .StopLoss = OrderTuple[1].tofloat(),
+                      .TrailingStop = OrderTuple[2].tofloat(),
+                      .TakeProfit = OrderTuple[3].tofloat()});
+  }
+  return Orders;
+}
+
+/// How the host names a position's first trade.
+struct CTradeKey {
+  int Ticker;
+  int Direction;
+  int Day;
+  int Seconds;
+  double FillPrice;
+
+  auto operator<=>(const CTradeKey&) const = default;
+};
+
+CTradeKey KeyOf(const CTrade& Trade) {
+  return {Trade.GetTicker(), Trade.GetDirection(), static_cast<int>(Trade.Time.Day),
+          static_cast<int>(Trade.Time.Seconds), Trade.FillPrice};
+}
+
+/// Gives each tuple's values to the first of the trades that it names, and drops one that names none.
+auto ExtractPositions(const py_list& List, const TTrades& Trades) {
+  std::map<CTradeKey, std::shared_ptr<const CTrade>> FirstTrades;
+  for (const auto& pTrade : Trades) FirstTrades.try_emplace(KeyOf(*pTrade), pTrade);
+
+  decltype(CSimulStateData::TradePositions) Positions;
+  for (int i = 0; i < List.size(); ++i) {
+    const py_tuple PosTuple(List[i].get());
+    CHECK_ARG(PosTuple.size() == 10, "PosTuple.size()==10");
+    const CTradeKey Key{PosTuple[0].toint(), PosTuple[1].toint(), PosTuple[2].toint(), PosTuple[3].toint(),
+                        PosTuple[4].tofloat()};
+    const auto Found = FirstTrades.find(Key);
+    // A price that is not a number is neither below nor above any other, which a map takes for a match.
+    if (Found == FirstTrades.end() || std::isnan(Key.FillPrice)) continue;
+    Positions[Found->second] = {PosTuple[5].tofloat(), PosTuple[6].tofloat(), PosTuple[7].tofloat(),
+                                PosTuple[8].tofloat(), PosTuple[9].tofloat()};
+  }
+  return Positions;
+}
+
+std::map<std::string, TEvolution> ExtractEvolutions(const py_dict& Dictionary) {
+  std::map<std::string, TEvolution> Evolutions;
+  const py_list Keys = Dictionary.keys();
+  for (int i = 0; i < Keys.size(); ++i) {
+    const std::string Name = Keys[i].tostr();
+    const py_object EvoObj = Dictionary[Name.c_str()];
+    CHECK_ARG(!!EvoObj);
+    Evolutions[Name] = Py2Evolution(py_list(EvoObj.get()));
+  }
+  return Evolutions;
+}
+
+}  // namespace
+
+void RestoreState(CSimulation& Simul, const py_tuple& Args) {
+  const bool bFull = Args.size() == 9;
+  CHECK_ARG(bFull || Args.size() == 6, "bFull || Args.size() == 6");
+  const py_list Orders(Args[0].get()), Trades(Args[1].get()), Positions(Args[2].get());
+  const py_list Dividends(Args[3].get()), Transactions(Args[4].get());
+
+  CSimulStateData Data;
+  Data.LastDay = py_int(Args[5].get()).toint();
+  CHECK_INPUT(Data.LastDay > MINDAY && Data.LastDay < MAXDAY);
+  Data.Orders = ExtractOrders(Orders);
+  Data.Trades = List2Vector<std::shared_ptr<const CTrade>>(Trades);
+  Data.Dividends = List2Vector<std::shared_ptr<const CDividend>>(Dividends);
+  Data.Transactions = List2Vector<std::shared_ptr<const CTransaction>>(Transactions);
+  Data.TradePositions = ExtractPositions(Positions, Data.Trades);
+  if (bFull) Data.Evolutions = ExtractEvolutions(py_dict(Args[6].get()));
+  Simul.RestoreState(Data);
+}
