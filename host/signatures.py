@@ -67,6 +67,16 @@ SIGNATURES = {
     # Series and indicators
 
     # Strategies and screeners
+    'PyStr2PriceLevel': (OBJECT, [TEXT]),
+    'GetCOrderError': (OBJECT, []),
+    'GetCNullOrderError': (OBJECT, []),
+    'GetCEmptyError': (OBJECT, []),
+    'Makeaverage': (OBJECT, []),
+    'MakestdDev': (OBJECT, []),
+    'MakeaverageDev': (OBJECT, []),
+    'ScreenerKeywords': (OBJECT, [OBJECT] * 5),
+    'GetSourceHierarchy': (OBJECT, [OBJECT] * 3),
+    'SubWord': (OBJECT, [TEXT, OBJECT]),
 
     # Simulation control
     'NewBacktest': (OBJECT, [INT] * 4 + [OBJECT] * 4 + [UINT] + [TEXT] * 4 + [INT] + [DOUBLE] * 3),
