@@ -88,6 +88,31 @@ SIGNATURES = {
     # Measures
 
     # Charts
+    'GetVCoord': (DOUBLE, [BOOL] + [DOUBLE] * 6),
+    'GetTimeCoord': (DOUBLE, [OBJECT, INT, OBJECT]),
+    'GetHCoord': (DOUBLE, [OBJECT, OBJECT, DOUBLE]),
+    'GetBarHCoord': (DOUBLE, [OBJECT, INT, INT, OBJECT]),
+    'ClearBuffer': (VOID, []),
+    'ClearColor': (VOID, [OBJECT]),
+    'SetColor': (VOID, [OBJECT]),
+    'EnableBlend': (VOID, []),
+    'DrawCurve': (VOID, [OBJECT] * 2),
+    'DrawLine': (VOID, [OBJECT] * 3),
+    'DrawStippledLine': (VOID, [OBJECT, OBJECT, INT, INT, OBJECT]),
+    'DrawTriangle': (VOID, [OBJECT] * 4),
+    'DrawQuad': (VOID, [OBJECT] * 5),
+    'DrawHLC': (VOID, [OBJECT, INT, INT, BOOL] + [OBJECT] * 2 + [DOUBLE] * 6),
+    'DrawHLOC': (VOID, [OBJECT, INT, INT, BOOL] + [OBJECT] * 2 + [DOUBLE] * 6),
+    'DrawColoredHLC': (VOID, [OBJECT, INT, INT, BOOL] + [OBJECT] * 3 + [DOUBLE] * 6),
+    'DrawCandlesticks': (VOID, [OBJECT, INT, INT, BOOL] + [OBJECT] * 4 + [DOUBLE] * 6),
+    'DrawUpDownVolume': (VOID, [OBJECT, INT, INT, BOOL] + [OBJECT] * 3 + [DOUBLE] * 6),
+    'DrawCoordsDotted': (VOID, [OBJECT]),
+    'DrawCoordsMACD': (VOID, [OBJECT, DOUBLE]),
+    'DrawCoordsSAR': (VOID, [OBJECT, INT, INT]),
+    'DrawPosEntries': (VOID, [OBJECT, INT, BOOL, INT, INT, OBJECT, OBJECT] + [DOUBLE] * 5),
+    'DrawPosExits': (VOID, [OBJECT, INT, BOOL, INT, INT, OBJECT, OBJECT] + [DOUBLE] * 5),
+    'DrawLimitOrders': (VOID, [OBJECT, INT, BOOL, INT, INT, OBJECT] + [DOUBLE] * 5),
+    'DrawTradesEvo': (VOID, [OBJECT, INT, BOOL] + [OBJECT] * 3 + [DOUBLE] * 5),
 }
 
 CONSTANTS = frozenset('''
