@@ -58,6 +58,7 @@ public:
 
   const TTimeRangePtr pTimeRange;
   unsigned NumBarsSeen = 0;  ///< opened since construction
+  unsigned NumMerges = 0;    ///< records that may have changed a bar which was open already
   bool bInactive = true;
   std::vector<CBar> Bars;  ///< a slot whose `LastBid` is 0 counts as empty
   mutable bool bFilled = false;

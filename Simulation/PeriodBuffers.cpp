@@ -7,7 +7,10 @@ void IBarLastBarData::Tick(const CBar& Bar) {
   const bool bNewPeriod = IsNewPeriod(Bar.Time);
   if (bOutOfSession) return;
   // A ring that growth has just restarted has no bar for the period to go on in.
-  if (!bNewPeriod && Index >= 0) return Bars[Index].Merge(Bar);
+  if (!bNewPeriod && Index >= 0) {
+    ++NumMerges;
+    return Bars[Index].Merge(Bar);
+  }
   if (Bar.GetDay()) Bar.Time.CheckConsistency();
   SetTFTime((OpenBar() = Bar).Time);
 }

@@ -12,6 +12,7 @@ void CTickLastBarData::Tick(const CBar&) { CHECK_INVARIANT(false, "0"); }
 void CTickLastBarData::Tick(const CTick& Tick) {
   if (bInactive) return;
   if (Index < 0) return TickTF(Tick, 0);
+  ++NumMerges;
 
   CBar& Newest = Bars[Index];
   const std::uint64_t Start = Newest.GetSeconds() + TFSec;

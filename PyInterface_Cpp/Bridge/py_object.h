@@ -75,6 +75,7 @@ public:
   bool isnone() const { return pObj == Py_None; }
   bool isint() const { return pObj && PyInt_Check(pObj); }
   bool isfloat() const { return pObj && PyFloat_Check(pObj); }
+  bool isnum() const { return isfloat() || isint() || (pObj && PyLong_Check(pObj)); }
   bool isstr() const { return pObj && PyString_Check(pObj); }
   bool callable() const { return PyCallable_Check(pObj); }
 

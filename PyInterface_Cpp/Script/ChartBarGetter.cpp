@@ -1,0 +1,57 @@
+#include "PyInterface_Cpp/Script/ChartBarGetter.h"
+
+#include "PyInterface_Cpp/Script/IndicatorCache.h"
+#include "Simulation/Print.h"
+
+namespace {
+
+/// The start of the calendar period that contains `Time`. Other time frames leave it as it is.
+CTime PeriodStart(CTime Time, unsigned TF) {
+  using namespace Types;
+  if (TF == OneDay) Time.Seconds = 0;
+  if (TF == OneWeek) Time.SetTime({SubDate(Time.Day, WeekDay(Time.Day)), 0});
+  if (TF == OneMonth) Time.SetTime({MakeDate(DateYear(Time.Day), DateMonth(Time.Day), 1), 0});
+  if (TF == OneYear) Time.SetTime({MakeDate(DateYear(Time.Day), 1, 1), 0});
+  return Time;
+}
+
+}  // namespace
+
+const CBar& CBarGetter::GetBar(int BarsAgo) {
+  return BarsAgo < std::ssize(Bars) ? Bars[Bars.size() - 1 - BarsAgo] : NullBar();
+}
+
+CBarRange CBarGetter::GetBars(int BarsAgo, int NumBars) {
+  const int Reach = BarsAgo + NumBars;
+  if (Reach <= std::ssize(Bars)) return CBarRange(std::span(Bars).last(Reach).first(NumBars));
+  PrintLine(Bars.size(), " < ", Reach);
+  return {};
+}
+
+IndicResultMap* CBarGetter::GetResults() { return GetChartResults(TimeFrame); }
+
+CBarGetter& CBarGetter::GetSubGetter(unsigned TF) {
+  auto Found = SubGetters.find(TF);
+  if (Found == SubGetters.end())
+    Found = SubGetters.emplace(TF, std::make_shared<CBarGetter>(TF, Fetch(TF), pPrefetch)).first;
+  return *Found->second;
+}
+
+std::vector<CBar> CBarGetter::Fetch(unsigned TF) const {
+  CHECK_INPUT(pPrefetch, "pGetter->pPrefetch");
+  const CBar& Last = Bars.back();
+
+  // From the start of a period, or the oldest bar would lack its first days.
+  const CTime Begin = PeriodStart(Bars.front().Time - Types::SecondFactor0(TF), TF);
+  // A bar is dated the start of its period, and its first record may come later.
+  CTime End = Last.Time;
+  if (Types::TimeFrameUnit(TimeFrame) > _TU_DAY) End += Types::SecondFactor0(TimeFrame);
+  End.Seconds = SecondsPerDay - 1;
+
+  std::vector<CBar> Out;
+  pPrefetch->Get(Out, TF, Begin, End, false);
+  while (!Out.empty() && Last.Time < Out.back().Time) Out.pop_back();
+  // Only the chart knows how much of its last period it shows.
+  if (TF == TimeFrame && !Out.empty() && Out.back().Time == Last.Time) Out.back() = Last;
+  return Out;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <Python.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "PyInterface_Cpp/MarketData/PythonPrefetched.h"
+#include "PyInterface_Cpp/Script/TSLBar.h"
+
+/// The bars of a chart, and the price file from which other time frames of it are fetched.
+class CBarGetter final : public IBarGetter, public std::enable_shared_from_this<CBarGetter> {
+public:
+  CBarGetter(unsigned TimeFrame, std::vector<CBar> Bars, std::shared_ptr<IPrefetchData> pPrefetch)
+      : IBarGetter(TimeFrame), Bars(std::move(Bars)), pPrefetch(std::move(pPrefetch)) {}
+
+  const CBar& GetBar(int BarsAgo) override;
+  CBarRange GetBars(int BarsAgo, int NumBars) override;
+  IndicResultMap* GetResults() override;
+
+  /// The same span of time in the time frame `TF`, fetched at the first call. The chart must have bars.
+  CBarGetter& GetSubGetter(unsigned TF);
+
+  std::vector<CBar> Bars;  ///< Oldest first.
+
+private:
+  std::vector<CBar> Fetch(unsigned TF) const;
+
+  const std::shared_ptr<IPrefetchData> pPrefetch;  ///< May be empty.
+  std::map<unsigned, std::shared_ptr<CBarGetter>> SubGetters;
+};

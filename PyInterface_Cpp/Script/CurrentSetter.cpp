@@ -1,0 +1,110 @@
+#include "PyInterface_Cpp/Script/CurrentSetter.h"
+
+#include <algorithm>
+#include <span>
+#include <utility>
+
+namespace {
+
+/// Whether a bar of `TF` spans several of `Lower`. Five days and a week differ, though equal in seconds.
+bool IsHigher(unsigned TF, unsigned Lower) {
+  return std::pair(Types::SecondFactor0(TF), TF) > std::pair(Types::SecondFactor0(Lower), Lower);
+}
+
+/// One bar at `TFTime` out of the bars of its period so far.
+CBar GetTFBar(const CTime& TFTime, const CBarRange& Bars) {
+  CBar TFBar;
+  for (const CBar& Bar : Bars) {
+    if (Bar.LastAsk == 0) continue;
+    if (TFBar.LastAsk == 0)
+      TFBar = Bar;
+    else
+      TFBar.Merge(Bar);
+  }
+  CHECK_INPUT(TFBar.LastAsk != 0, "TFBar.LastAsk");
+  TFBar.Time = TFTime;
+  return TFBar;
+}
+
+const CTime& TimeOf(CBacktestBarGetter& Getter, int BarsAgo) {
+  const CBar& Bar = Getter.GetBar(BarsAgo);
+  if (Bar.GetDay() == 0) throw CAvailableBarError(BarsAgo);
+  return Bar.Time;
+}
+
+/// The newest bar, from `BarsAgo` back, that began before `Limit`. A run keeps only the bars that it is asked
+/// for, so they are tried one by one.
+int NewestBefore(CBacktestBarGetter& Getter, const CSimpleTime Limit, int BarsAgo = 0) {
+  while (TimeOf(Getter, BarsAgo) >= Limit) ++BarsAgo;
+  return BarsAgo;
+}
+
+/// The bar of `Getter` that goes with the one, in the past, at which `Outer` is being evaluated.
+int Align(CBacktestBarGetter& Getter, CBacktestBarGetter& Outer) {
+  const int Start = Outer.GetStart();
+  if (Getter.Ticker == Outer.Ticker && Getter.TimeFrame == Outer.TimeFrame) return Start;
+  if (IsHigher(Outer.TimeFrame, Getter.TimeFrame)) return NewestBefore(Getter, TimeOf(Outer, Start - 1));
+  const CSimpleTime Time = TimeOf(Outer, Start);
+  return NewestBefore(Getter, {Time.Day, Time.Seconds + 1});
+}
+
+/// Leaves out of a higher bar what came after the bar at which `Outer` is being evaluated.
+void Rebuild(CBacktestBarGetter& Getter, int BarsAgo, CBacktestBarGetter& Outer) {
+  const CTime TFTime = TimeOf(Getter, BarsAgo);
+  CBacktestBarGetter Lower(Outer.TimeFrame, Getter.Ticker, Getter.Run);
+  const int Newest = Align(Lower, Outer);
+  const int NumBars = NewestBefore(Lower, TFTime, Newest) - Newest;
+  if (NumBars > 0) Getter.SetRebuilt(BarsAgo, GetTFBar(TFTime, Lower.GetBars(Newest, NumBars)));
+}
+
+}  // namespace
+
+CCurrentSetter::CCurrentSetter(const TRunLink& Run, int Ticker, unsigned TF, bool bGetTFBar) {
+  // The synthetic bars stand for every instrument and time frame.
+  if (Evaluation.pDryRun) return;
+  if (auto* pChart = dynamic_cast<CBarGetter*>(Evaluation.pCurGetter))
+    EnterChart(*pChart, TF, bGetTFBar);
+  else if (Run || Evaluation.pCurGetter)
+    EnterRun(Run, Ticker, TF, bGetTFBar);
+}
+
+CCurrentSetter::~CCurrentSetter() {
+  if (pRebuilt) pRebuilt->Bars.rbegin()[std::exchange(pRebuilt->RebuiltAt, -1)] = SavedBar;
+}
+
+void CCurrentSetter::EnterChart(CBarGetter& Chart, unsigned TF, bool bGetTFBar) {
+  const int Start = Chart.GetStart();
+  CHECK_INPUT(Types::SecondFactor0(TF) >= Types::SecondFactor0(Chart.TimeFrame), "NumSubTFBars");
+  if (Chart.Bars.empty()) return;
+  CBarGetter& Sub = Chart.GetSubGetter(TF);
+
+  // Before the chart's first bar this is the null time, which no bar contains.
+  const CSimpleTime& Time = Chart.GetBar(Start).Time;
+  const auto Later =
+      std::ranges::partition_point(Sub.Bars, [&](const CBar& Bar) { return Bar.Time <= Time; });
+  const int BarsAgo = static_cast<int>(Sub.Bars.end() - Later);
+  Window.emplace(Sub.Stack, CWindow{BarsAgo, BarsAgo});
+  Evaluation.pCurGetter = &Sub;
+  if (!bGetTFBar || !IsHigher(TF, Chart.TimeFrame) || Later == Sub.Bars.begin() || Time.Day == 0) return;
+
+  CBar& TFBar = *std::prev(Later);
+  const auto End = Chart.Bars.end() - Start;
+  auto First = End;
+  while (First != Chart.Bars.begin() && (First[-1].Time >= TFBar.Time || First[-1].LastAsk == 0)) --First;
+  SavedBar = std::exchange(TFBar, GetTFBar(TFBar.Time, CBarRange(std::span(First, End))));
+  Sub.RebuiltAt = BarsAgo;
+  pRebuilt = &Sub;
+}
+
+void CCurrentSetter::EnterRun(const TRunLink& Run, int Ticker, unsigned TF, bool bGetTFBar) {
+  auto* pOuter = static_cast<CBacktestBarGetter*>(Evaluation.pCurGetter);
+  CHECK_INPUT(Run && !Run->wpBarData.expired(), "pBarData");
+  CBacktestBarGetter& Getter = RunGetter.emplace(TF, Ticker == -1 ? GetCurrentTicker() : Ticker, Run);
+  Evaluation.pCurGetter = &Getter;
+  // At the newest bar there is nothing to line up, and nothing later to hide.
+  if (!pOuter || pOuter->Stack.empty() || pOuter->GetStart() == 0) return;
+
+  const int BarsAgo = Align(Getter, *pOuter);
+  if (bGetTFBar && IsHigher(TF, pOuter->TimeFrame)) Rebuild(Getter, BarsAgo, *pOuter);
+  Window.emplace(Getter.Stack, CWindow{BarsAgo, BarsAgo});
+}

@@ -1,0 +1,44 @@
+#include "PyInterface_Cpp/Script/DryRun.h"
+
+#include <algorithm>
+
+namespace {
+
+CBar SyntheticBar(double First, double High, double Low, double Last) {
+  const CTime Time(20010101, 0, Types::GetDefaultTimeRange());
+  return {Time, 10000, First, First, High, High, Low, Low, Last, Last};
+}
+
+}  // namespace
+
+// The prices differ from bar to bar, so that a script which divides by a difference does not fail.
+
+const CBar& CDryRunGetter::GetBar(int BarsAgo) {
+  Max = std::max(Max, BarsAgo + 1);
+  const double X = BarsAgo * 0.5;
+  const double Price = (X * X + 5.22) - X;
+  Bars.assign(1, SyntheticBar(Price, Price + 0.1, Price, Price + 0.05));
+  return Bars.front();
+}
+
+CBarRange CDryRunGetter::GetBars(int BarsAgo, int NumBars) {
+  const int Reach = BarsAgo + NumBars;
+  Max = std::max(Max, Reach);
+  const double First = Reach * 0.1 + 0.33;
+  const double Last = 0.3 + First;
+  Bars.assign(NumBars, SyntheticBar(First, Last, Last, Last));
+  return CBarRange(Bars);
+}
+
+bool CDryRunGetter::PreGet(const CIndicScript& Script, int Period, int Id) {
+  const int End = GetStart() + Id;
+  int& Oldest = MaxProcessedId[Script.Fun];
+  if (End < Oldest) return false;
+  Oldest = End;
+
+  const int Len = Period ? Period : Stack.Periods();
+  std::erase_if(SubSlices,
+                [&](const CIndicSlice& Slice) { return Slice.Script.Fun == Script.Fun && Slice.Len == Len; });
+  SubSlices.insert(SubSlices.begin(), {Script, Len, End});
+  return true;
+}

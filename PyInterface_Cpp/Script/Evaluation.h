@@ -1,0 +1,44 @@
+/// What scripts are being evaluated against, and the lock that makes one thread at a time its owner.
+#pragma once
+
+#include "Simulation/FairLock.h"
+#include "Simulation/Immortal.h"
+
+class CDryRunGetter;
+class CScriptRun;
+class IBarGetter;
+struct CPriceLevel;
+
+/// Held from a bar getter's "__enter__" to its "__exit__", and by every `CEvaluationScope`.
+extern CImmortal<CFairLock> GetterMutex;
+
+/// Nothing here is owned: each pointer is set by a scope that outlives its use.
+struct CEvaluation {
+  IBarGetter* pCurGetter = nullptr;
+  CDryRunGetter* pDryRun = nullptr;      ///< While there is one, it answers in place of `pCurGetter`.
+  const CPriceLevel* pPrices = nullptr;  ///< The top of the price stack.
+  CScriptRun* pStepRun = nullptr;        ///< The backtest whose strategy step is in progress.
+  int NumScopes = 0;
+};
+
+/// Only for the thread that holds `GetterMutex`. Any other has no getter, no prices and no dry run.
+inline CEvaluation Evaluation;
+
+/// Holds `GetterMutex`, waiting for it if need be, and undoes every change to `Evaluation` when it ends.
+class CEvaluationScope {
+public:
+  CEvaluationScope() {
+    GetterMutex->lock();
+    Outer = Evaluation;
+    ++Evaluation.NumScopes;
+  }
+  ~CEvaluationScope() {
+    Evaluation = Outer;
+    GetterMutex->unlock();
+  }
+  CEvaluationScope(const CEvaluationScope&) = delete;
+  CEvaluationScope& operator=(const CEvaluationScope&) = delete;
+
+private:
+  CEvaluation Outer;
+};

@@ -1,0 +1,66 @@
+#include "PyInterface_Cpp/Script/IndicatorCache.h"
+
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "PyInterface_Cpp/Script/Exports.h"
+
+namespace {
+
+using TChartResults = std::map<unsigned, IndicResultMap>;
+CImmortal<std::unique_ptr<TChartResults>> IndicResults;
+
+/// Where the value of one bar belongs.
+struct CSlot {
+  CValueHistory& History;
+  CSimpleTime Time;
+  bool bNewest;
+};
+
+std::optional<CSlot> FindSlot(IBarGetter& Getter, const CIndicKey& Key, int Offset, const char* Refusal) {
+  const int BarsAgo = Getter.GetStart() + Offset;
+  if (!Getter.IsCached(BarsAgo)) return std::nullopt;
+  IndicResultMap* pResults = Getter.GetResults();
+  CHECK_INPUT(pResults, Refusal);
+
+  // All missing bars have the null time, which would make them share one value.
+  const CSimpleTime Time = Getter.GetBar(BarsAgo).Time;
+  if (Time.Day == 0) return std::nullopt;
+  CValueHistory& History = (*pResults)[Key];
+  History.Revise(Getter.GetRevision());
+  return CSlot{History, Time, BarsAgo == 0};
+}
+
+}  // namespace
+
+IndicResultMap* GetChartResults(unsigned TimeFrame) {
+  return *IndicResults ? &(**IndicResults)[TimeFrame] : nullptr;
+}
+
+std::optional<double> FindIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset) {
+  const std::optional<CSlot> Slot = FindSlot(Getter, Key, Offset, "IndicResults");
+  return Slot ? Slot->History.Find(Slot->Time) : std::nullopt;
+}
+
+void SetIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset, double Value) {
+  if (const auto Slot = FindSlot(Getter, Key, Offset, "IndicResults && !NFuns::bProcessing"))
+    Slot->History.Store(Slot->Time, Value, Slot->bNewest);
+}
+
+bool PersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Offset, const py_object& Save) {
+  if (Evaluation.pDryRun) return false;
+  CPersistentCall& Last = Getter.PersistentCalls[Key];
+  return std::exchange(Last.Start, 0) == Getter.GetStart() + Offset + 1 && Last.Save == Save;
+}
+
+void SetPersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Offset, py_object Save) {
+  const int BarsAgo = Getter.GetStart() + Offset;
+  // After a part of a bar, the state is no base for the next bar.
+  if (BarsAgo != Getter.RebuiltAt) Getter.PersistentCalls[Key] = {BarsAgo, std::move(Save)};
+}
+
+void ClearIndicResults() {
+  // The old tables go last: releasing their functions may run Python code.
+  PyEntry([] { const auto pOld = std::exchange(*IndicResults, std::make_unique<TChartResults>()); });
+}

@@ -1,0 +1,27 @@
+#include "PyInterface_Cpp/Script/ScriptRun.h"
+
+#include <mutex>
+
+CScriptRun::CScriptRun(std::shared_ptr<CSimulBarData> pData)
+    : pBarData(std::move(pData)), pLink(MakeRunLink(pBarData)), CurTFIndicResults(pBarData->NumTickers()) {}
+
+CScriptRun::~CScriptRun() {
+  if (!Py_IsInitialized()) return;
+  const py_gil_lock Lock;
+  pLink.reset();
+  CurTFIndicResults.clear();
+}
+
+IndicResultMap& CScriptRun::GetResults(int Ticker, unsigned TimeFrame) {
+  CHECK_INPUT(Ticker >= 0 && Ticker < std::ssize(CurTFIndicResults),
+              "Ticker < int(CurTFIndicResults.size())");
+  return CurTFIndicResults[Ticker][TimeFrame];
+}
+
+CStepScope::CStepScope(CScriptRun& Run, int Ticker, unsigned TimeFrame) {
+  if (!Run.BarData().pStateLock->AcquireUnlessStopped(*GetterMutex)) return;
+  const std::lock_guard Acquired(*GetterMutex, std::adopt_lock);
+  Scope.emplace();
+  Evaluation = {.pStepRun = &Run, .NumScopes = Evaluation.NumScopes};
+  Evaluation.pCurGetter = &Getter.emplace(TimeFrame, Ticker, Run.Link());
+}

@@ -1,0 +1,52 @@
+/// What a backtest keeps for its scripts, and the scope of one strategy step.
+#pragma once
+
+#include <Python.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "PyInterface_Cpp/Script/BacktestBarGetter.h"
+#include "PyInterface_Cpp/Script/RunLink.h"
+#include "Simulation/BarData.h"
+
+/// The indicator values of one backtest. Its strategy owns it; script objects hold only its `Link`, so the
+/// functions in its tables keep no run alive. It may be destroyed on any thread.
+class CScriptRun {
+public:
+  explicit CScriptRun(std::shared_ptr<CSimulBarData> pBarData);
+  ~CScriptRun();
+  CScriptRun(const CScriptRun&) = delete;
+  CScriptRun& operator=(const CScriptRun&) = delete;
+
+  const TRunLink& Link() const { return pLink; }
+  CSimulBarData& BarData() const { return *pBarData; }
+
+  bool IsRunOf(const CRunLink& Other) const {
+    return !Other.wpBarData.owner_before(pBarData) && !pBarData.owner_before(Other.wpBarData);
+  }
+
+  /// The table of an instrument and a time frame, made on first demand. It lives as long as this object.
+  IndicResultMap& GetResults(int Ticker, unsigned TimeFrame);
+
+private:
+  const std::shared_ptr<CSimulBarData> pBarData;
+  TRunLink pLink;
+  std::vector<std::map<unsigned, IndicResultMap>> CurTFIndicResults;  ///< By instrument, then time frame.
+};
+
+/// Holds `GetterMutex` and makes an instrument's bars current, with no window, price or dry run left over
+/// from whatever launched the run. For the thread that runs the simulation, under the interpreter lock.
+class CStepScope {
+public:
+  CStepScope(CScriptRun& Run, int Ticker, unsigned TimeFrame);
+
+  /// False if the run was asked to stop while it waited for `GetterMutex`: the step must then be skipped.
+  explicit operator bool() const { return Scope.has_value(); }
+
+private:
+  std::optional<CBacktestBarGetter> Getter;  ///< First, so that it is no longer current when it is destroyed.
+  std::optional<CEvaluationScope> Scope;
+};

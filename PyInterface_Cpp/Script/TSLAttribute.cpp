@@ -1,0 +1,157 @@
+#include "PyInterface_Cpp/Script/TSLAttribute.h"
+
+#include <functional>
+#include <map>
+
+#include "PyInterface_Cpp/Bridge/ObjConverter.h"
+#include "PyInterface_Cpp/Script/Exports.h"
+#include "PyInterface_Cpp/Script/PriceStack.h"
+#include "PyInterface_Cpp/Script/TSLBar.h"
+
+namespace {
+
+/// The series of `Field`: a member of `CBar`, or a function of one.
+template <auto Field>
+class CAttr final : public IIterable {
+public:
+  explicit CAttr(const char* Name) : Name(Name) {}
+
+  int __len__() const override { return IBarGetter::SafePeriods(); }
+  py_object __str__() const override { return py_string(Name); }
+
+  py_object __getitem__(long Id) const override {
+    CHECK_INPUT(Id >= 0 && Id <= MaxSeriesId, "invalid id");
+    IBarGetter& Getter = IBarGetter::Reader();
+    const int BarsAgo = Getter.GetStart() + static_cast<int>(Id);
+    const CBar& Bar = Getter.GetBar(BarsAgo);
+    if (IsMissing(Bar)) throw CAvailableBarError(BarsAgo);
+    return GetValue(Bar);
+  }
+
+  py_list __getslice__(long i, long j) const override {
+    CheckSlice(i, j);
+    const int NumBars = static_cast<int>(j - i);
+    // The list comes first: making it can start a garbage collection, and no bar range outlasts Python code.
+    py_list Values(NumBars, true);
+    IBarGetter& Getter = IBarGetter::Reader();
+    const int BarsAgo = Getter.GetStart() + static_cast<int>(i);
+    const CBarRange Bars = Getter.GetBars(BarsAgo, NumBars);
+    if (Bars.empty()) throw CAvailableBarError(BarsAgo + NumBars);
+    for (int k = 0; k < NumBars; ++k) Values.setitem(NumBars - 1 - k, GetValue(Bars[k]));
+    return Values;
+  }
+
+  bool ReadsOuterPrice() const override { return false; }
+
+private:
+  static constexpr bool bReal =
+      std::same_as<std::remove_cvref_t<decltype(std::invoke(Field, CBar()))>, double>;
+
+  static bool IsMissing(const CBar& Bar) {
+    if constexpr (bReal) return Bar.GetDay() == 0 && std::invoke(Field, Bar) == 0;
+    return Bar.GetDay() == 0;
+  }
+
+  static py_object GetValue(const CBar& Bar) {
+    if constexpr (bReal)
+      return py_float(std::invoke(Field, Bar));
+    else
+      return Obj2Py(std::invoke(Field, Bar));
+  }
+
+  const char* const Name;
+};
+
+long Date(const CBar& Bar) { return Bar.GetDay(); }
+
+/// 0 for an empty bar.
+template <unsigned (*Part)(unsigned)>
+long DatePart(const CBar& Bar) {
+  return Bar.GetDay() ? Part(Bar.GetDay()) : 0;
+}
+
+/// The one object of an attribute, made at the first call.
+template <auto Field>
+const py_object& SharedAttr(const char* Name) {
+  static CImmortal<py_object> Attr;
+  if (!*Attr) *Attr = NewSeries<CAttr<Field>>(Name);
+  return *Attr;
+}
+
+const py_object& Close() { return SharedAttr<&CBar::LastMid>("Close"); }
+
+class CPrice final : public IIterable {
+public:
+  int __len__() const override { return IBarGetter::SafePeriods(); }
+  py_object __str__() const override { return py_string("Price"); }
+  py_object __getitem__(long Id) const override { return Read(&IIterable::__getitem__, Id); }
+  py_list __getslice__(long i, long j) const override { return Read(&IIterable::__getslice__, i, j); }
+
+private:
+  template <class TResult, class... TIds>
+  static TResult Read(TResult (IIterable::*Method)(TIds...) const, TIds... Ids) {
+    if (!GetterMutex->IsHeld() || !Evaluation.pPrices) return (SeriesOf(Close().get()).*Method)(Ids...);
+    const CEvaluationScope Scope;
+    const CPriceLevel& Level = *Evaluation.pPrices;
+    Evaluation.pPrices = Level.pOuter;
+    return (SeriesOf(Level.pPrice->Series.get()).*Method)(Ids...);
+  }
+};
+
+template <auto Field>
+PyObject* ExportShared(const char* Name) {
+  return PyEntry([&] { return SharedAttr<Field>(Name); });
+}
+
+template <auto Field>
+PyObject* ExportNew(const char* Name) {
+  return PyEntry([&] { return NewSeries<CAttr<Field>>(Name); });
+}
+
+}  // namespace
+
+CPriceScope::CPriceScope(const CIndicPrice& Price)
+    : Level{&Price, Price.bReadsOuterPrice ? Evaluation.pPrices : nullptr} {
+  // The closing price is the same as none at all, and so shares its cached values.
+  if (Price.Series) Evaluation.pPrices = Price.Series == Close() ? nullptr : &Level;
+}
+
+const IIterable* GetAttrGetter(std::string_view Name) {
+  static const auto& Getters = *new std::map<std::string_view, const IIterable*>{
+      {"Price", new CPrice},
+      {"Close", new CAttr<&CBar::LastMid>("Close")},
+      {"High", new CAttr<&CBar::HighMid>("High")},
+      {"Low", new CAttr<&CBar::LowMid>("Low")},
+      {"Open", new CAttr<&CBar::FirstMid>("Open")},
+      {"Volume", new CAttr<&CBar::Volume>("Volume")},
+      {"Date", new CAttr<Date>("Date")},
+      {"Time", new CAttr<&CBar::Time>("Time")},
+  };
+  const auto Found = Getters.find(Name);
+  return Found == Getters.end() ? nullptr : Found->second;
+}
+
+PyObject* NewFirstAskAttr() { return ExportShared<&CBar::FirstAsk>("FirstAsk"); }
+PyObject* NewFirstBidAttr() { return ExportShared<&CBar::FirstBid>("FirstBid"); }
+PyObject* NewFirstMidAttr() { return ExportShared<&CBar::FirstMid>("Open"); }
+PyObject* NewHighAskAttr() { return ExportShared<&CBar::HighAsk>("HighAsk"); }
+PyObject* NewHighBidAttr() { return ExportShared<&CBar::HighBid>("HighBid"); }
+PyObject* NewHighMidAttr() { return ExportShared<&CBar::HighMid>("High"); }
+PyObject* NewLowAskAttr() { return ExportShared<&CBar::LowAsk>("LowAsk"); }
+PyObject* NewLowBidAttr() { return ExportShared<&CBar::LowBid>("LowBid"); }
+PyObject* NewLowMidAttr() { return ExportShared<&CBar::LowMid>("Low"); }
+PyObject* NewLastAskAttr() { return ExportShared<&CBar::LastAsk>("LastAsk"); }
+PyObject* NewLastBidAttr() { return ExportShared<&CBar::LastBid>("LastBid"); }
+PyObject* NewLastMidAttr() {
+  return PyEntry([] { return Close(); });
+}
+PyObject* NewVolumeAttr() { return ExportShared<&CBar::Volume>("Volume"); }
+
+PyObject* NewTimeAttr() { return ExportNew<&CBar::Time>("Time"); }
+PyObject* NewDateAttr() { return ExportNew<Date>("Date"); }
+PyObject* NewDateYearAttr() { return ExportNew<DatePart<Types::DateYear>>("DateYear"); }
+PyObject* NewDateMonthAttr() { return ExportNew<DatePart<Types::DateMonth>>("DateMonth"); }
+PyObject* NewDateDayAttr() { return ExportNew<DatePart<Types::DateDay>>("DateDay"); }
+PyObject* NewWeekDayAttr() { return ExportNew<DatePart<Types::WeekDay>>("WeekDay"); }
+
+PyObject* MakePrice() { return PyEntry(NewSeries<CPrice>); }

@@ -1,0 +1,89 @@
+/// Bar getters: where every bar that a script reads comes from. Used under the interpreter lock, by the
+/// thread that holds `GetterMutex`.
+#pragma once
+
+#include <Python.h>
+
+#include <memory>
+#include <string>
+
+#include "PyInterface_Cpp/Script/Evaluation.h"
+#include "PyInterface_Cpp/Script/IndicatorMap.h"
+#include "PyInterface_Cpp/Script/ValueHistory.h"
+#include "PyInterface_Cpp/Script/WindowStack.h"
+#include "Simulation/BarRange.h"
+
+/// A script has asked for a bar that is not there, or not yet.
+struct CAvailableBarError : CTypedError<CAvailableBarError> {
+  static constexpr const char* TypeName = "AvailableBarError";
+  explicit CAvailableBarError(int Id)
+      : CTypedError("Bar " + std::to_string(Id) + " not available yet"), Id(Id) {}
+
+  int Id;  ///< Counted back from the newest bar.
+};
+
+/// The indicator values of one instrument in one time frame.
+using IndicResultMap = CIndicatorMap<CValueHistory>;
+
+/// Where a persistent indicator last ran, and the state that it left.
+struct CPersistentCall {
+  int Start = 0;
+  py_object Save;
+};
+
+/// The bars of one instrument in one time frame, numbered back from the newest, and a stack of windows.
+class IBarGetter {
+public:
+  IBarGetter(const IBarGetter&) = delete;
+  IBarGetter& operator=(const IBarGetter&) = delete;
+  virtual ~IBarGetter() = default;
+
+  /// The null bar if it cannot be delivered. Like a range, it is valid until the next read or Python code.
+  virtual const CBar& GetBar(int BarsAgo) = 0;
+  /// The `NumBars` bars that end `BarsAgo` bars before the newest; empty unless all can be delivered.
+  virtual CBarRange GetBars(int BarsAgo, int NumBars) = 0;
+
+  /// Whether indicator values of that bar are cached.
+  virtual bool IsCached(int BarsAgo) const { return BarsAgo != RebuiltAt; }
+  /// Where they are cached. Null on a chart until the host has called `ClearIndicResults`.
+  virtual IndicResultMap* GetResults() = 0;
+  /// Changes whenever the newest bar does, other than by giving way to a newer one.
+  virtual unsigned GetRevision() { return 0; }
+
+  int GetStart() const { return Stack.Top().Start; }
+
+  /// The current getter of the calling thread, or null.
+  static IBarGetter* Current() { return GetterMutex->IsHeld() ? Evaluation.pCurGetter : nullptr; }
+  /// The getter that bars and windows come from: that of a dry run, else the current one, else null.
+  static IBarGetter* FindReader();
+  /// The same, for a caller that cannot do without.
+  static IBarGetter& Reader(const char* Refusal = "pCurGetter") {
+    IBarGetter* pReader = FindReader();
+    CHECK_INPUT(pReader, Refusal);
+    return *pReader;
+  }
+
+  /// The length of the top window; 0 without a getter or a window.
+  static int SafePeriods();
+  /// Whether a script is looking at another window than the one that its getter began with.
+  static bool NotRightTime();
+
+  const unsigned TimeFrame;
+  CWindowStack Stack;
+  /// The bar that shows only the part of its period up to the bar being evaluated; -1 for none.
+  int RebuiltAt = -1;
+  CIndicatorMap<CPersistentCall> PersistentCalls;
+
+protected:
+  /// Refuses a time frame of count 0.
+  explicit IBarGetter(unsigned TimeFrame_, bool bAllowFuture = false)
+      : TimeFrame(TimeFrame_), Stack(bAllowFuture) {
+    CHECK_INPUT(Types::TimeFrameCount(TimeFrame_), "TimeFrame_");
+  }
+
+  static const CBar& NullBar();
+};
+
+/// The instrument of the current getter, which must be that of a backtest.
+int GetCurrentTicker();
+unsigned GetCurrentTimeFrame();

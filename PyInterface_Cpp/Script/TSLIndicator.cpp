@@ -1,0 +1,191 @@
+#include "PyInterface_Cpp/Script/TSLIndicator.h"
+
+#include <algorithm>
+
+#include "PyInterface_Cpp/Bridge/ObjMisc.h"
+#include "PyInterface_Cpp/Script/DryRun.h"
+#include "PyInterface_Cpp/Script/IndicatorCache.h"
+#include "Simulation/Print.h"
+
+namespace {
+
+const py_key PeriodsKey("Periods");
+const py_key FirstKey("First");
+const py_key InitKey("Init");
+const py_key SaveKey("Save");
+
+constexpr int MinWarmUpBars = 9;
+/// By how much the two dry runs of an indicator differ in period.
+constexpr int TrialPeriodStep = 13;
+
+py_object ToNumeric(py_object R) {
+  if (IsIterable(R.get())) R = SeriesOf(R.get()).__getitem__(0);
+  CHECK_INPUT(R.isnum(), "the indicator did not return a numeric value");
+  return R;
+}
+
+/// A script with its price on the stack, to be run at bars counted back from the start of the current window.
+class CScriptRunner {
+public:
+  /// `Period` 0 stands for the length of the current window.
+  CScriptRunner(IBarGetter& Getter, const CIndicScript& Script, int Period)
+      : Getter(Getter), Script(Script), Key(KeyOf(Getter, Script, Period)), PriceScope(Script.Price) {}
+
+  static CIndicKey KeyOf(const IBarGetter& Getter, const CIndicScript& Script, int Period) {
+    return {Script.Fun, Period ? Period : Getter.Stack.Top().Periods(),
+            Script.Price.bReadsOuterPrice ? Evaluation.pPrices : nullptr};
+  }
+
+  std::optional<double> Find(int Offset) const { return FindIndicResult(Getter, Key, Offset); }
+
+  /// The script's result, and no more.
+  py_object Call(int Offset) const {
+    const CWindowScope Window(Getter.Stack, Offset, Key.Periods);
+    SetPeriods();
+    return ToNumeric(IPersistentScript::CallScript(Script.Fun));
+  }
+
+  py_object CallAndStore(int Offset) const {
+    py_object Value = Call(Offset);
+    SetIndicResult(Getter, Key, Offset, Value.tonum());
+    return Value;
+  }
+
+  /// The same, after a warm-up if the script needs one.
+  py_object Evaluate(int Offset) const {
+    if (!Script.bPersistent) return CallAndStore(Offset);
+    if (!PersistentCall(Getter, Key, Offset, Script.CodeDict[SaveKey])) InitPersistent(Offset);
+    py_object Value = CallAndStore(Offset);
+    SetPersistentCall(Getter, Key, Offset, Script.CodeDict[SaveKey]);
+    return Value;
+  }
+
+  /// The warm-up: runs the script with a new "Save" over the bars before `Offset`, and drops the results.
+  void InitPersistent(int Offset) const {
+    SetPeriods();
+    IPersistentScript::InitSave(Script.CodeDict);
+    const int Oldest = Offset + std::max(Key.Periods - 1, MinWarmUpBars);
+    for (int Bar = Oldest; Bar > Offset; --Bar) {
+      Script.CodeDict.setitem(InitKey, py_int(Bar == Oldest ? 1 : 0));
+      const CWindowScope Window(Getter.Stack, Bar, Key.Periods);
+      IPersistentScript::CallScript(Script.Fun);
+    }
+  }
+
+private:
+  void SetPeriods() const {
+    Script.CodeDict.setitem(PeriodsKey, py_int(Key.Periods));
+    if (Key.Periods != 0) Script.CodeDict.setitem(FirstKey, py_int(Key.Periods - 1));
+  }
+
+  IBarGetter& Getter;
+  const CIndicScript& Script;
+  const CIndicKey Key;
+  const CPriceScope PriceScope;
+};
+
+void PreProcessSlice(IBarGetter& Getter, const CIndicSlice& Slice, int Start, int End) {
+  const CScriptRunner Runner(Getter, Slice.Script, Slice.Len);
+  const int Top = Slice.End + End - 1;
+  if (Slice.Script.bPersistent) Runner.InitPersistent(Top);
+  for (int Bar = Top; Bar >= Start; --Bar) {
+    if (Slice.Script.bIterPers || !Runner.Find(Bar)) Runner.CallAndStore(Bar);
+  }
+}
+
+/// What the host itself reads of a sequential indicator is always computed anew.
+bool UsesCache(const CIndicScript& Script) { return !Script.bIterPers || IPersistentScript::FunDepth > 0; }
+
+}  // namespace
+
+int CIndicator::__len__() const { return IBarGetter::SafePeriods(); }
+
+py_object CIndicator::__str__() const {
+  if (Recipe.Period == 0) return Recipe.Name;
+  return py_string(Concat(Recipe.Name.tostr(), '(', Recipe.Period, ')'));
+}
+
+py_object CIndicator::__getitem__(long Id) const {
+  CHECK_INPUT(Id >= 0 && Id <= MaxSeriesId, "invalid indicator id");
+  const int Offset = static_cast<int>(Id);
+  IBarGetter& Getter = IBarGetter::Reader();
+  if (Evaluation.pDryRun && FunDepth > 0 && !Evaluation.pDryRun->PreGet(Script, Recipe.Period, Offset))
+    return py_int(1);
+
+  if (UsesCache(Script)) {
+    const CIndicKey Key = CScriptRunner::KeyOf(Getter, Script, Recipe.Period);
+    if (const std::optional<double> Value = FindIndicResult(Getter, Key, Offset)) return py_float(*Value);
+  }
+  // A script that returns a series is read after its call has ended, out of sight of Python's own limit.
+  const CRecursionGuard Guard;
+  PreProcess(Getter, Offset, Offset + 1);
+  return CScriptRunner(Getter, Script, Recipe.Period).Evaluate(Offset);
+}
+
+py_list CIndicator::__getslice__(long i, long j) const {
+  if (GetterMutex->IsHeld() && Evaluation.pDryRun) {
+    // The oldest item reads the furthest back.
+    py_list Oldest;
+    Oldest.append(__getitem__(std::max(j, 0L) - 1));
+    return Oldest;
+  }
+  CheckSlice(i, j);
+  IBarGetter& Getter = IBarGetter::Reader();
+  const int Start = static_cast<int>(i), End = static_cast<int>(j);
+  const CRecursionGuard Guard;
+  PreProcess(Getter, Start, End);
+
+  const CScriptRunner Runner(Getter, Script, Recipe.Period);
+  py_list Values;
+  for (int Bar = End - 1; Bar >= Start; --Bar) {
+    const std::optional<double> Cached = UsesCache(Script) ? Runner.Find(Bar) : std::nullopt;
+    Values.append(Cached ? py_float(*Cached) : Runner.Evaluate(Bar));
+  }
+  CheckedStatus(PyList_Reverse(Values.get()));
+  return Values;
+}
+
+py_object CIndicator::CallOnce() const {
+  IBarGetter& Getter = IBarGetter::Reader();
+  PreProcess(Getter, 0, 1);
+  return CScriptRunner(Getter, Script, 0).Call(0);
+}
+
+void CIndicator::PreProcess(IBarGetter& Getter, int Start, int End) const {
+  if (Slices.empty()) return;
+  auto Next = Slices.begin();
+  // The indicator's own price is computed on its caller's price, not on itself.
+  const auto PriceSlice = std::ranges::find_if(
+      Slices, [&](const CIndicSlice& Slice) { return Slice.Script.Fun == Script.Price.Key; });
+  if (PriceSlice != Slices.end()) {
+    PreProcessSlice(Getter, *PriceSlice, Start, End);
+    Next = std::next(PriceSlice);
+  }
+  const CPriceScope PriceScope(Script.Price);
+  for (; Next != Slices.end(); ++Next) PreProcessSlice(Getter, *Next, Start, End);
+}
+
+void CIndicator::Measure() {
+  Recipe.Period += TrialPeriodStep;
+  Process();
+  const int FirstNeeded = NeededBars;
+  Recipe.Period -= TrialPeriodStep;
+  Slices.clear();
+  Process();
+  bPeriodIndependent = FirstNeeded == NeededBars;
+}
+
+void CIndicator::Process() {
+  CDryRunGetter DryRun;
+  const CEvaluationScope Scope;
+  CHECK_INPUT(!Evaluation.pDryRun, "!bProcessing");
+  Evaluation.pDryRun = &DryRun;
+  try {
+    __getitem__(0);
+  } catch (...) {
+    PrintErrorLine("Exception NeededPeriods");
+    throw;
+  }
+  NeededBars = DryRun.Max;
+  Slices = std::move(DryRun.SubSlices);
+}

@@ -1,0 +1,175 @@
+#include "PyInterface_Cpp/Script/TSLIterable.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "PyInterface_Cpp/Bridge/ObjMisc.h"
+#include "PyInterface_Cpp/Script/Division.h"
+
+namespace {
+
+using TOperation = double (*)(double, double);
+
+/// `x = x + x` doubles the work of a read, so a few dozen of them would never end.
+constexpr int MaxNodes = 20000;
+
+class CNumberIterable final : public IIterable {
+public:
+  explicit CNumberIterable(double Value) : Value(Value) {}
+
+  int __len__() const override { return Unbounded; }
+  py_object __str__() const override { return Checked(PyObject_Repr(Value.get())); }
+  py_object __getitem__(long) const override { return Value; }
+  py_list __getslice__(long i, long j) const override {
+    CheckSlice(i, j);
+    py_list Values(static_cast<int>(j - i), true);
+    for (int k = 0; k < Values.size(); ++k) Values.setitem(k, Value);
+    return Values;
+  }
+  bool ReadsOuterPrice() const override { return false; }
+
+private:
+  const py_float Value;
+};
+
+/// Two series combined element by element, at each read.
+class CIterableOperator final : public IIterable {
+public:
+  CIterableOperator(TOperation Op, py_object Left, py_object Right)
+      : Op(Op),
+        Owners{std::move(Left), std::move(Right)},
+        M1(SeriesOf(Owners[0].get())),
+        M2(SeriesOf(Owners[1].get())),
+        Size(1 + M1.NumNodes() + M2.NumNodes()),
+        bReadsOuterPrice(M1.ReadsOuterPrice() || M2.ReadsOuterPrice()) {
+    CHECK_INPUT(Size <= MaxNodes, "series expression too large");
+  }
+
+  int __len__() const override {
+    const CRecursionGuard Guard;
+    const int L1 = M1.__len__(), L2 = M2.__len__();
+    return L1 == Unbounded || L2 == Unbounded ? std::max(L1, L2) : std::min(L1, L2);
+  }
+
+  py_object __str__() const override { return py_string("IterableOperator"); }
+
+  py_object __getitem__(long Id) const override {
+    const CRecursionGuard Guard;
+    const py_object R1 = M1.__getitem__(Id), R2 = M2.__getitem__(Id);
+    CHECK_INPUT(R1.isnum() && R2.isnum());
+    return py_float(Op(R1.tonum(), R2.tonum()));
+  }
+
+  py_list __getslice__(long i, long j) const override {
+    const CRecursionGuard Guard;
+    const py_list L1 = M1.__getslice__(i, j), L2 = M2.__getslice__(i, j);
+    // In a dry run the slice of an indicator has a single item.
+    py_list Values(std::min(L1.size(), L2.size()), true);
+    for (int k = 0; k < Values.size(); ++k) {
+      const py_object O1 = L1[k], O2 = L2[k];
+      CHECK_INPUT(O1.isnum() && O2.isnum());
+      Values.setitem(k, py_float(Op(O1.tonum(), O2.tonum())));
+    }
+    return Values;
+  }
+
+  bool ReadsOuterPrice() const override { return bReadsOuterPrice; }
+  int NumNodes() const override { return Size; }
+
+private:
+  const TOperation Op;
+  /// The operands are kept through their Python objects, which are freed without deep recursion.
+  const py_object Owners[2];
+  const IIterable &M1, &M2;
+  const int Size;
+  const bool bReadsOuterPrice;
+};
+
+class CIterableIter final : public IPyIter {
+public:
+  explicit CIterableIter(std::shared_ptr<IIterable> pAttr) : pAttr(std::move(pAttr)) {}
+
+  int IterLen() const override { return pAttr->__len__(); }
+  py_object IterItem(int Id) const override { return pAttr->__getitem__(Id); }
+
+private:
+  const std::shared_ptr<IIterable> pAttr;
+};
+
+/// An "Iterable" object for a series or a number; an empty handle for anything else.
+py_object Py2Iterable(PyObject* O) {
+  py_object Operand = py_object::borrow(O);
+  if (IsIterable(O)) return Operand;
+  return Operand.isnum() ? NewSeries<CNumberIterable>(Operand.tonum()) : py_object();
+}
+
+py_object Combine(TOperation Op, PyObject* Left, PyObject* Right, const char* Refusal) {
+  py_object M1 = Py2Iterable(Left), M2 = Py2Iterable(Right);
+  CHECK_INPUT(M1 && M2, Refusal);
+  return NewSeries<CIterableOperator>(Op, std::move(M1), std::move(M2));
+}
+
+template <class TArithmetic>
+py_object Arithmetic(PyObject* Left, PyObject* Right) {
+  return Combine([](double A, double B) { return TArithmetic()(A, B); }, Left, Right,
+                 "operation of an iterable with a non-iterable");
+}
+
+py_object Negative(PyObject* Self) { return Arithmetic<std::multiplies<>>(Self, py_float(-1.0).get()); }
+
+template <class TComparison>
+double BoolToPrice(double A, double B) {
+  return TComparison()(A, B) ? 1.0 : 0.0;
+}
+
+py_object IterableRichCmp(PyObject* Self, PyObject* Other, int Op) {
+  // In the order of Python's codes, from Py_LT to Py_GE.
+  static constexpr TOperation Comparisons[] = {
+      BoolToPrice<std::less<>>,         BoolToPrice<std::less_equal<>>, BoolToPrice<std::equal_to<>>,
+      BoolToPrice<std::not_equal_to<>>, BoolToPrice<std::greater<>>,    BoolToPrice<std::greater_equal<>>};
+  CHECK_INVARIANT(Op >= Py_LT && Op <= Py_GE, "0");
+  return Combine(Comparisons[Op], Self, Other, "comparison between an iterable and a non-iterable");
+}
+
+long Identity(const IIterable& Series) { return reinterpret_cast<long>(&Series); }
+
+std::shared_ptr<IPyIter> IIterable__iter__(const std::shared_ptr<IIterable>& pSeries) {
+  CHECK_INPUT(pSeries->__len__() != 0, "Unspecified indicator period.");
+  return std::make_shared<CIterableIter>(pSeries);
+}
+
+}  // namespace
+
+bool IIterable::__nonzero__() const { return CheckedStatus(PyObject_IsTrue(__getitem__(0).get())); }
+
+py_list IIterable::__getslice__(long, long) const { throw CPyTypeError("this series cannot be sliced"); }
+
+py_object IIterable::__call__(const py_tuple&, const py_dict&) const {
+  throw CPyTypeError("this series cannot be called");
+}
+
+template <>
+TypeAttributes<std::shared_ptr<IIterable>> CTypeWrapper<std::shared_ptr<IIterable>>::GetType() {
+  return TypeAttributes<std::shared_ptr<IIterable>>("Iterable")
+      .tp_repr<&IIterable::__str__>()
+      .tp_richcompare<IterableRichCmp>()
+      .tp_hash<Identity>()
+      .tp_iter<IIterable__iter__>()
+      .tp_call<&IIterable::__call__>()
+      .sq_length<&IIterable::__len__>()
+      .sq_item<&IIterable::__getitem__>()
+      .sq_slice<&IIterable::__getslice__>()
+      .nb_nonzero<&IIterable::__nonzero__>()
+      .nb_negative<Negative>()
+      .nb_add<Arithmetic<std::plus<>>>()
+      .nb_subtract<Arithmetic<std::minus<>>>()
+      .nb_multiply<Arithmetic<std::multiplies<>>>()
+      .nb_divide<Arithmetic<divides_or_infinity<double>>>();
+}
+
+template <>
+TypeAttributes<std::shared_ptr<IPyIter>> CTypeWrapper<std::shared_ptr<IPyIter>>::GetType() {
+  return TypeAttributes<std::shared_ptr<IPyIter>>("IIter")
+      .tp_iter<ReturnSelf>()
+      .tp_iternext<&IPyIter::__next__>();
+}
