@@ -78,14 +78,16 @@ class TestCase(support.TestCase):
         path = price_files.instrument_path(self.make_folder(), name)
         return ticker(price_files.write_bars(path, price_files.daily_bars(first_day, prices)), currency)
 
-    def backtest(self, tickers, script=None, names=(), **options):
+    def backtest(self, tickers, script=None, names=(), needed_period=None, **options):
         """A backtest of a script's text. The script sees `names`, its `Simulation` and the four entries."""
         if script is None:
             return new_backtest(tickers=tickers, **options)
         function = scripts.compile_script(script, dict(names))
         self.names, self.script_errors = function.CodeDict, []
-        simulation = new_backtest(tickers=tickers, function=function, on_error=self.script_errors.append,
-                                  **options)
+        if needed_period is not None:
+            function.NeededPeriod = needed_period
+        options.setdefault('on_error', self.script_errors.append)
+        simulation = new_backtest(tickers=tickers, function=function, **options)
         self.names.update(Simulation=simulation, enterLong=simulation.EnterLong,
                           enterShort=simulation.EnterShort, limitLong=simulation.LimitLong,
                           limitShort=simulation.LimitShort)

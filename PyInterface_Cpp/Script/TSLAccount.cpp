@@ -1,0 +1,79 @@
+#include "PyInterface_Cpp/Script/TSLAccount.h"
+
+#include <optional>
+
+#include "PyInterface_Cpp/Bridge/ObjWrapper.h"
+#include "PyInterface_Cpp/Script/MetaAttr.h"
+#include "PyInterface_Cpp/Script/TSLIterable.h"
+
+namespace {
+
+const py_key TickerName("Ticker");
+
+struct CStrategyAccount {
+  py_object GetAttr(const char* Name) const {
+    const std::optional<double> Result = FindResult(Name);
+    return Result ? Obj2Py(*Result) : py_object();
+  }
+
+  std::optional<double> FindResult(const std::string& Name) const {
+    const auto Guard = LockRun(*pOutput);
+    if (!pOutput->HasResult(Name)) return std::nullopt;
+    return pOutput->GetResult(Name);
+  }
+
+  std::shared_ptr<CSimulOutput> pOutput;
+};
+
+struct CStrategyTickers {
+  py_object GetTicker(int Ticker) const { return MakeBarMetaAttr(Run, Ticker, TimeFrame, TickerName); }
+
+  py_object Subscript(PyObject* Key) const {
+    if (PyString_Check(Key)) return py_string(PyString_AS_STRING(Key));
+    CHECK_ARG(PyInt_Check(Key), "instrument index must be an int or a str");
+    // The index -1 is the meta attribute of no instrument, on which they are all found by name.
+    const long Ticker = PyInt_AS_LONG(Key);
+    if (Ticker < -1 || Ticker >= NumTickers) ThrowPyError(PyExc_IndexError, "instrument index out of range");
+    return GetTicker(static_cast<int>(Ticker));
+  }
+
+  TRunLink Run;
+  int NumTickers;
+  unsigned TimeFrame;
+};
+
+class CStrategyTickerIter : public IPyIter {
+public:
+  explicit CStrategyTickerIter(CStrategyTickers Tickers) : Tickers(std::move(Tickers)) {}
+
+  int IterLen() const override { return Tickers.NumTickers; }
+  py_object IterItem(int Id) const override { return Tickers.GetTicker(Id); }
+
+private:
+  const CStrategyTickers Tickers;
+};
+
+std::shared_ptr<IPyIter> IterateTickers(const CStrategyTickers& Tickers) {
+  return std::make_shared<CStrategyTickerIter>(Tickers);
+}
+
+}  // namespace
+
+DECLARE_PY_TYPE(CStrategyAccount) {
+  return TypeAttributes<CStrategyAccount>("CStrategyAccount").fallback_getter<&CStrategyAccount::GetAttr>();
+}
+
+DECLARE_PY_TYPE(CStrategyTickers) {
+  return TypeAttributes<CStrategyTickers>("CStrategyTickers")
+      .mp_length<&CStrategyTickers::NumTickers>()
+      .mp_subscript<&CStrategyTickers::Subscript>()
+      .tp_iter<IterateTickers>();
+}
+
+py_object GetStrategyAccount(std::shared_ptr<CSimulOutput> pOutput) {
+  return Obj2Py(CStrategyAccount{std::move(pOutput)});
+}
+
+py_object GetStrategyTickers(TRunLink Run, int NumTickers, unsigned TimeFrame) {
+  return Obj2Py(CStrategyTickers{std::move(Run), NumTickers, TimeFrame});
+}

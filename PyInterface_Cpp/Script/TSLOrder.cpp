@@ -1,0 +1,168 @@
+#include "PyInterface_Cpp/Script/TSLOrder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "PyInterface_Cpp/Script/StrategyExports.h"
+#include "PyInterface_Cpp/Script/TSLBar.h"
+#include "Simulation/Print.h"
+
+namespace {
+
+constexpr const char* BadValue = "bad value for PositionSize, TakeProfit, TrailingStop or StopLoss";
+
+const py_key PositionSizeKey("PositionSize");
+const py_key StopLossKey("StopLoss");
+const py_key TrailingStopKey("TrailingStop");
+const py_key TakeProfitKey("TakeProfit");
+
+/// A default of zero, in whatever unit, asks for no exit.
+CAmount ReadDefaultExit(const char* Text) {
+  const CAmount Amount = Str2PriceLevel(Text, AM_VAR_PRICE_PCT);
+  return Amount.Value == 0 ? CAmount() : Amount;
+}
+
+/// The keyword's value, with `unicode` turned into `str`; empty if it was not given.
+py_object GetKeyword(const py_dict& Params, const py_key& Key) {
+  py_object Value = py_object::borrow(Params ? PyDict_GetItem(Params.get(), Key.get()) : nullptr);
+  if (!Value || !PyUnicode_Check(Value.get())) return Value;
+  py_object Ascii(PyUnicode_AsASCIIString(Value.get()), false);
+  if (!Ascii) PyErr_Clear();
+  CHECK_ARG(Ascii, "!bNullCheck || pObj");
+  return Ascii;
+}
+
+/// Not a number for an object that is none.
+double Py2Double(const py_object& O) {
+  if (O.isfloat() || O.isint()) return O.tonum();
+  if (!PyLong_Check(O.get())) return std::numeric_limits<double>::quiet_NaN();
+  const double Value = PyLong_AsDouble(O.get());
+  AssertNoPyError();
+  return Value;
+}
+
+double Py2PriceLevel(const py_dict& Params, const py_key& Key, CAmount Amount, const CExitBasis& Basis) {
+  if (const py_object Value = GetKeyword(Params, Key); Value.isstr()) {
+    Amount = Str2PriceLevel(PyString_AS_STRING(Value.get()), AM_VAR_PRICE_PCT);
+  } else if (Value) {
+    const double Distance = Py2Double(Value);
+    if (!std::isfinite(Distance)) throw COrderError(BadValue);
+    return Distance;
+  }
+  const std::optional<double> Distance = GetDistance(Amount, Basis);
+  if (!Distance) throw CNullOrderError(Concat("null ", PyString_AS_STRING(Key.get())));
+  return *Distance;
+}
+
+}  // namespace
+
+CPositionMaker::CPositionMaker(std::shared_ptr<CSimulBarData> pBarData,
+                               std::shared_ptr<CSimulOrderManager> pOrder,
+                               std::shared_ptr<CSimulPortfolio> pPortfolio,
+                               std::shared_ptr<CSimulAccount> pAccount,
+                               std::shared_ptr<ITickStrategy> pEntryStrategy, const char* PositionSize,
+                               const char* StopLoss, const char* TrailingStop, const char* TakeProfit,
+                               int MaxPositions)
+    : pOrder(std::move(pOrder)),
+      pEntryStrategy(std::move(pEntryStrategy)),
+      pAccount(std::move(pAccount)),
+      pPortfolio(std::move(pPortfolio)),
+      pBarData(std::move(pBarData)),
+      MaxPositions(MaxPositions),
+      DefaultStopLoss(ReadDefaultExit(StopLoss)),
+      DefaultTrailingStop(ReadDefaultExit(TrailingStop)),
+      DefaultTakeProfit(ReadDefaultExit(TakeProfit)),
+      DefaultPositionSize(Str2PriceLevel(PositionSize, AM_VAR_EQUITY_PCT)) {}
+
+void CPositionMaker::EnterPosition(COrder::EDirection Direction, const py_dict& Params, double Limit) const {
+  const int Ticker = GetCurrentTicker();
+  CHECK_INPUT(pEntryStrategy);
+  const std::optional<CQuote> Quote = GetQuote(Ticker, Direction);
+  if (!Quote) return;
+
+  try {
+    if (const std::optional<CEntry> Entry = ReadEntry(Params, *Quote))
+      Send(*Entry, *Quote, Direction, Limit);
+    else
+      PrintLine("PositionSize overflow");
+  } catch (const CNullOrderError& Error) {
+    PrintErrorLine("Null order error: ", Error.what());
+    throw;
+  } catch (const COrderError&) {
+    PrintErrorLine("Order error");
+    throw;
+  }
+}
+
+void CPositionMaker::EnterLimit(const py_tuple& Args, const py_dict& Params,
+                                COrder::EDirection Direction) const {
+  CHECK_ARG(Args.size() == 1, "a limit entry takes exactly 1 positional argument");
+  const double Limit = Py2Double(Args[0]);
+  if (!std::isfinite(Limit)) throw COrderError("bad value for limit");
+  EnterPosition(Direction, Params, Limit);
+}
+
+std::optional<CPositionMaker::CQuote> CPositionMaker::GetQuote(int Ticker,
+                                                               COrder::EDirection Direction) const {
+  // The caller may be the script of another run.
+  const auto Guard = LockRun(*pPortfolio);
+  if (pPortfolio->NumOpenPositions() >= MaxPositions || pPortfolio->GetTickerPosition(Ticker))
+    return std::nullopt;
+  const double NetAssetValue = pAccount->GetNAV();
+  const CTick& Tick = pBarData->GetLastTick(Ticker);
+  if (!(NetAssetValue > 0) || Tick.Ask == 0 || Tick.Bid == 0) return std::nullopt;
+  const bool bLong = Direction == COrder::LONG;
+  return CQuote{Ticker, Tick.Time, bLong ? Tick.Ask : Tick.Bid, bLong ? Tick.Bid : Tick.Ask, NetAssetValue};
+}
+
+std::optional<CPositionMaker::CEntry> CPositionMaker::ReadEntry(const py_dict& Params,
+                                                                const CQuote& Quote) const {
+  constexpr double MaxShares = std::numeric_limits<int>::max();
+  const double Shares = Py2PositionSize(Params, Quote);
+  if (std::isnan(Shares)) throw COrderError(BadValue);
+  if (Shares >= MaxShares) return std::nullopt;
+
+  const CExitBasis Basis{Quote.ExitPrice, static_cast<int>(std::max(Shares, -MaxShares)),
+                         pBarData->GetPipsPerUnit(Quote.Ticker)};
+  const CEntry Entry{Basis.NumShares, Py2PriceLevel(Params, StopLossKey, DefaultStopLoss, Basis),
+                     Py2PriceLevel(Params, TrailingStopKey, DefaultTrailingStop, Basis),
+                     Py2PriceLevel(Params, TakeProfitKey, DefaultTakeProfit, Basis)};
+  if (Entry.NumShares < 0) throw COrderError("negative PositionSize");
+  if (Entry.StopLoss < 0) throw COrderError("negative StopLoss");
+  if (Entry.TrailingStop < 0) throw COrderError("negative TrailingStop");
+  if (Entry.TakeProfit < 0) throw COrderError("negative TakeProfit");
+  return Entry;
+}
+
+double CPositionMaker::Py2PositionSize(const py_dict& Params, const CQuote& Quote) const {
+  const py_object Value = GetKeyword(Params, PositionSizeKey);
+  if (Value && !Value.isstr()) return Py2Double(Value);
+  const CAmount Size =
+      Value ? Str2PriceLevel(PyString_AS_STRING(Value.get()), AM_VAR_EQUITY_PCT) : DefaultPositionSize;
+  return GetNumShares(Size, Quote.NetAssetValue, Quote.EntryPrice);
+}
+
+void CPositionMaker::Send(const CEntry& Entry, const CQuote& Quote, COrder::EDirection Direction,
+                          double Limit) const {
+  const auto Guard = LockRun(*pPortfolio);
+  const double Available = pAccount->GetAvailableCash(Quote.Ticker, Direction, Quote.EntryPrice, -1);
+  const double Cost = Quote.EntryPrice * Entry.NumShares;
+  if (Cost > Available) return PrintLine("Not enough cash: ", Cost, " < ", Available);
+  if (Entry.NumShares == 0) return PrintLine("Null NumShares");
+
+  const auto pEntry = pOrder->SendOrder(Quote.Ticker, Limit != 0 ? COrder::LMT : COrder::MKT, Direction,
+                                        Entry.NumShares, Quote.Time, Limit, 0);
+  pPortfolio->SetOrderPositionStrategy(pEntry, Entry.StopLoss, Entry.TrailingStop, Entry.TakeProfit, nullptr);
+}
+
+PyObject* PyStr2PriceLevel(const char* Text) {
+  return PyEntry([&] {
+    const CAmount Amount = Str2PriceLevel(Text, AM_VAR_PRICE_PCT);
+    return make_tuple(Obj2Py(Amount.Type), Obj2Py(Amount.Value));
+  });
+}
+
+PyObject* GetCOrderError() { return PyEntry(GetTypeObject<COrderError>); }
+
+PyObject* GetCNullOrderError() { return PyEntry(GetTypeObject<CNullOrderError>); }
