@@ -25,20 +25,20 @@ void Launch(CSimulation& Simul, bool bThread) {
   Simul.Launch(bThread);
 }
 
-const CPositionMaker& PositionMakerOf(const std::shared_ptr<CSimulation>& pSimul) {
-  const auto* pBacktest = dynamic_cast<const CPyBacktest*>(pSimul.get());
+std::shared_ptr<CPyBacktest> Py2PyBacktest(PyObject* O) {
+  auto pBacktest = std::dynamic_pointer_cast<CPyBacktest>(Py2Simul(O));
   CHECK_INPUT(pBacktest, "R");
-  return pBacktest->PositionMaker;
+  return pBacktest;
 }
 
 template <COrder::EDirection Direction>
-void Enter(const std::shared_ptr<CSimulation>& pSimul, PyObject* /*Args*/, const py_dict& Params) {
-  PositionMakerOf(pSimul).EnterPosition(Direction, Params, 0.0);
+void Enter(PyObject* Self, PyObject* /*Args*/, const py_dict& Params) {
+  Py2PyBacktest(Self)->PositionMaker.EnterPosition(Direction, Params, 0.0);
 }
 
 template <COrder::EDirection Direction>
-void Limit(const std::shared_ptr<CSimulation>& pSimul, const py_tuple& Args, const py_dict& Params) {
-  PositionMakerOf(pSimul).EnterLimit(Args, Params, Direction);
+void Limit(PyObject* Self, const py_tuple& Args, const py_dict& Params) {
+  Py2PyBacktest(Self)->PositionMaker.EnterLimit(Args, Params, Direction);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "PyInterface_Cpp/Results/Exports.h"
 #include "PyInterface_Cpp/Results/PyBacktest.h"
 #include "PyInterface_Cpp/Results/PythonSimul.h"
+#include "PyInterface_Cpp/Script/Exports.h"
+#include "PyInterface_Cpp/Script/MetaAttr.h"
 #include "PyInterface_Cpp/Script/TSLStrategy.h"
 #include "Simulation/SimulBacktest.h"
 #include "Simulation/SimulPortfolio.h"
@@ -47,6 +49,8 @@ PyObject* NewBacktest(int FirstDay, int LastDay, int InitialCash, int MaxLeverag
   return PyEntry([&] {
     const CSimulOptions Options = MakeOptions(FirstDay, LastDay, InitialCash, MaxLeverage, Tickers,
                                               CurrencyRates, MarginCall, FixedCommission, CommissionRate);
+    // Only the values of charts go: each backtest has its own.
+    ClearIndicResults();
     auto pState = BacktestFactory(Options, MakeStrategy(py_object(Fun), TimeFrame, py_object(OnCodeError)));
     CHECK_ARG(PositionSize && StopLoss && TrailingStop && TakeProfit, "Str");
     return Obj2Py(std::shared_ptr<CSimulation>(std::make_shared<CPyBacktest>(
@@ -67,5 +71,13 @@ PyObject* NewPortfolioSimulation(int FirstDay, int LastDay, int InitialCash, int
         MakeOptions(FirstDay, LastDay, InitialCash, MaxLeverage, Tickers, CurrencyRates, MarginCall,
                     FixedCommission, CommissionRate);
     return Obj2Py(std::make_shared<CSimulation>(PortfolioFactory(Options)));
+  });
+}
+
+PyObject* NewTFMetaAttr(PyObject* Simul, unsigned TimeFrame, const char* Name) {
+  return PyEntry([&] {
+    const TRunLink Run = Simul == Py_None ? nullptr : MakeRunLink(Dereference(Py2Simul(Simul)).GetBarData());
+    CHECK_INPUT(Name, "Name_");
+    return MakeBarMetaAttr(Run, -1, TimeFrame, py_string(Name));
   });
 }
