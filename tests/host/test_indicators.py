@@ -1,0 +1,261 @@
+"""Indicators on charts: their values, their cache, their creation and their dry runs."""
+import ctypes
+import operator
+
+import script_charts
+import support
+from host import lib, scripts
+from script_charts import Close, High, Low, Price, ema, mean, random_bars, window
+
+BARS = random_bars(60)
+CLOSES, HIGHS, LOWS = [[getattr(bar, field) for bar in reversed(BARS)] for field in ('close', 'high', 'low')]
+
+# Notes the bar of each call, as a number of bars ago.
+TRACED = 'calls.append((%r.index(Date[0]), Init)); Save.Used = 1; return 1' % [bar.day for bar in BARS[::-1]]
+
+
+def averages(values, period):
+    return [mean(values[i:i + period]) for i in range(len(values) - period + 1)]
+
+
+class ValueTest(script_charts.TestCase):
+    def test_averages_agree_with_plain_python(self):
+        root = self.root(Spread='return factor * (Average(High, Periods) - Average(Low, Periods))')
+        middles = [(high + low) / 2 for high, low in zip(HIGHS, LOWS)]
+        spreads = map(operator.sub, averages(HIGHS, 4), averages(LOWS, 4))
+        for measure in False, True:
+            lib.ClearIndicResults()
+            four = root.indicator('Average', period=4, measure=measure)
+            twice = root.indicator('Average', four, 8, measure)
+            spread = root.indicator('Spread', period=4, measure=measure, factor=1)
+            cases = [(four, averages(CLOSES, 4)), (four(8, (High + Low) / 2), averages(middles, 8)),
+                     (twice, averages(averages(CLOSES, 4), 8)), (twice(Low), averages(averages(LOWS, 4), 8)),
+                     (spread, spreads), (spread(factor=-2), [-2 * value for value in spreads])]
+            with self.chart(BARS):
+                for indicator, values in cases:
+                    self.assertEqual((indicator[7], indicator[0:30]), (values[7], values[0:30]), indicator)
+                with window(3, 16):
+                    self.assertEqual(root.indicator('Average')[1], mean(CLOSES[4:20]))
+                self.assertMissing(61, lambda: four[57])
+
+    def test_an_indicator_without_a_price_takes_that_of_each_caller(self):
+        root = self.root(Outer='return Average(2)[0]', Doubled='return Average(Price * 2, 2)[0]')
+        with self.chart(BARS):
+            for price, values in (High, HIGHS), (Low, LOWS), (None, CLOSES), (Price, CLOSES):
+                self.assertEqual(root.indicator('Outer', price)[0], mean(values[:2]), price)
+                self.assertEqual(root.indicator('Doubled', price)[0], 2 * mean(values[:2]), price)
+
+    def test_an_exponential_average_agrees_with_plain_python(self):
+        indicator = self.root().indicator('Ema', period=14)
+        with self.chart(BARS):
+            self.assertEqual(indicator[0], ema(CLOSES[13::-1]))
+            self.assertEqual(indicator[2:20], [ema(CLOSES[32:i - 1:-1]) for i in range(2, 20)])
+
+    def test_warm_ups(self):
+        def warm_up(oldest, newest):
+            return [(bar, int(bar == oldest)) for bar in range(oldest, newest - 1, -1)]
+
+        root = self.root(Traced=TRACED)
+        short, long_ = root.indicator('Traced', period=5), root.indicator('Traced', period=14)
+        with self.chart(BARS):
+            for read, calls in [(lambda: long_[0], warm_up(13, 0)), (lambda: short[2:5], warm_up(13, 2)),
+                                (lambda: short[1], [(1, 0)]), (lambda: short[1], warm_up(10, 1))]:
+                del self.calls[:]
+                read()
+                self.assertEqual(self.calls, calls)
+
+    def test_a_persistent_script_never_goes_on_from_a_foreign_state(self):
+        indicator, others = self.root().indicator('Ema'), random_bars(60, seed=2)
+        with self.chart(others):
+            indicator[2]
+        with self.chart(BARS):
+            self.assertEqual(indicator[1], ema(CLOSES[10:0:-1]))
+            with window(20, 15):
+                indicator[0]
+            self.assertEqual(indicator[0], ema(CLOSES[9::-1]))
+
+    def test_a_script_runs_once_for_each_bar_and_window_length(self):
+        counted = self.root(Counted='calls.append(Periods); return 7').indicator('Counted')
+        with self.chart(BARS):
+            self.assertSame(counted[1], 7)
+            self.assertSame(counted[1], 7.0)
+            counted[0:3]
+            with window(1, 5):
+                counted[0]
+            self.assertEqual(self.calls, [0, 0, 0, 5])
+            lib.ClearIndicResults()
+            counted[1], counted[100], counted[200]
+            self.assertEqual(len(self.calls), 7)
+
+    def test_indicators_computed_ahead_get_their_own_window(self):
+        root = self.root(Length='return Periods', Reader='return Length[1]')
+        reader = root.indicator('Reader', period=6, measure=True)
+        with self.chart(BARS):
+            with window(0, 9):
+                root.indicator('Length')[0]
+            self.assertEqual(reader[0], 6)
+
+    def test_call_indicator_uses_the_window_and_no_cache(self):
+        call = lib.MakeCallIndicator()
+        indicator = self.root(Own='calls.append(First); return Price').indicator('Own', High, 20)
+        with self.chart(BARS), window(2, 5):
+            self.assertEqual([call(indicator), call(indicator), self.calls], [HIGHS[2], HIGHS[2], [4, 4]])
+        for text, args in [('PyTuple_Size(Args) == 1', ()), ('IsType(O)', (1,)), (None, (Close,))]:
+            self.assertRefused(TypeError, text, call, *args)
+
+
+class FailureTest(script_charts.TestCase):
+    def test_whatever_a_script_does_the_stacks_are_as_they_were(self):
+        chart = self.chart(BARS)
+        cases = [('return 1 / 0', ZeroDivisionError), ('return "1"', RuntimeError),
+                 ('return Time', RuntimeError),
+                 ('lib.PyPushGetter(3, 1); raise KeyError', KeyError), ('lib.PyPopGetter()', RuntimeError),
+                 ('Save.X = 1; return Week.Close[0] + Week.Close[-9]', RuntimeError),
+                 ('lib.GetCurrentBarGetter().__exit__()', RuntimeError), ('return calls[0][0]', RuntimeError),
+                 ('return calls[0]', RuntimeError), ('return Week.Price[0] + calls[0][0]', RuntimeError)]
+        with chart, window(2, 3):
+            for script, error in cases:
+                root = self.root(Bad=script)
+                self.calls[:] = [root.indicator('Bad', High, 5)]
+                outer = root.indicator('Average', self.calls[0], 2)
+                with support.captured_output():
+                    for read in lambda: outer[1], lambda: outer[0:2]:
+                        self.assertRaises(error, read)
+                    self.assertRaises(error, root.indicator, 'Bad', Low, 5, measure=True)
+                self.assertEqual((list(Price), lib.GetLastCalledScript()), (CLOSES[2:5], None), script)
+
+    def test_a_script_may_clear_anything_and_leave_windows_open(self):
+        chart = self.chart(BARS)
+        self.calls.append(chart)
+        indicator = self.root(Rude='''
+            lib.ClearIndicResults(), lib.ClearCalledScripts(), lib.ClearBarGetter(calls[0])
+            value = Close[0]
+            lib.PyPushGetter(1, 1)
+            return value''').indicator('Rude')
+        with chart:
+            self.assertEqual((indicator[0:3], indicator[0], indicator[1]), (CLOSES[:3], CLOSES[0], CLOSES[1]))
+
+    def test_refused_reads(self):
+        indicator = self.root().indicator('Average', period=2)
+        self.assertRefused(RuntimeError, 'pCurGetter', lambda: indicator[0])
+        with self.chart(BARS):
+            for index in -1, 10000:
+                self.assertRefused(RuntimeError, 'invalid indicator id', operator.getitem, indicator, index)
+            for bounds in (0, 10000), (5, 5), (-1, 3):
+                self.assertRefused(RuntimeError, 'invalid slice', operator.getslice, indicator, *bounds)
+
+    def test_the_host_must_set_up_a_cache_first(self):
+        child = self.run_child('''
+            from script_charts import *
+            root = scripts.Root(SOURCES)
+            with lib.NewBarGetter(ONE_DAY, [lib.NewBar(lib.NewTime(20100104, 0, None), *[1.0] * 9)]):
+                root.indicator('Average', period=1)[0]''')
+        self.assertIn('RuntimeError: IndicResults\n', child.errors)
+
+    def test_a_faulty_save_factory(self):
+        self.addCleanup(scripts.install_factories)
+        indicator = self.root().indicator('Ema')
+        with self.chart(BARS):
+            for factory, text in [(ctypes.py_object(), 'GetNewSaveObject'), (3, 'callable()'),
+                                  (lambda: 1 / 0, '!!SaveObj')]:
+                lib.SetGetNewSaveObject(factory)
+                self.assertRefused(RuntimeError, text, lambda: indicator[0])
+
+    def test_a_long_chain_of_indicators_is_refused_and_freed(self):
+        self.addCleanup(scripts.install_factories)
+        root = self.root()
+        function = scripts.compile_script('return Price')
+        lib.SetGetRawIndic(lambda *_: function)
+        chain = reduce(lambda price, _: root.indicator('Any', price), xrange(100000), Close)
+        with self.chart(BARS):
+            self.assertRefused(RuntimeError, None, lambda: chain[0])
+        self.assertRefused(RuntimeError, None, chain, High)
+
+
+class CreationTest(script_charts.TestCase):
+    def test_the_memo(self):
+        root = self.root()
+
+        def namespace(price=None, period=3, force=0, **parameters):
+            return lib.GetCodeDict(scripts.new_indicator(root, 'Ema', parameters, price, period, 0, force, 0))
+
+        first = namespace(a=1, b=2)
+        self.assertIs(namespace(b=2, a=1), first)
+        self.assertIs(namespace(root.indicator('Average')), namespace(root.indicator('Average')))
+        others = [namespace(a=1), namespace(High, a=1, b=2), namespace(period=4, a=1, b=2),
+                  namespace(force=1, a=1, b=2)]
+        self.assertEqual(len(set(map(id, others + [first]))), 5)
+        self.assertIs(namespace(a=1, b=2), others[-1])
+
+    def test_copies(self):
+        average = self.root().indicator('Average', measure=True, period=1, a=1)
+        copy = average(5, 'ignored', 7L, 20, b=2)
+        self.assertEqual((str(average(0)), str(copy), lib.GetPeriod(copy)), ('Average', 'Average(20)', 20))
+        self.assertEqual([lib.GetCodeDict(copy)[name] for name in 'ab'], [1, 2])
+        self.assertEqual((lib.GetNeededPeriod(copy), lib.GetPeriodIndependent(copy)), (-1, 0))
+        self.assertRefused(RuntimeError, 'indicator called with no parameter', lambda: average())
+        self.assertRefused(RuntimeError, 'invalid indicator period', average, 2 ** 32 + 5)
+
+    def test_refusals(self):
+        self.addCleanup(scripts.install_factories)
+        root = self.root()
+        for error, text, position, value in [
+                (RuntimeError, '!!BufferedNodes', 0, object()), (RuntimeError, 'unknown indicator', 1, 'No'),
+                (TypeError, '!Obj || PyString_Check(Obj)', 1, 5), (TypeError, None, 2, {'a': []}),
+                (TypeError, '!Price || IsIterable(Price.get())', 3, 1.0),
+                (RuntimeError, 'negative indicator period', 4, -1),
+                (RuntimeError, 'invalid indicator period', 4, 1000001)]:
+            args = [root, 'Average', {}, None, 1000000, None, 0, 0]
+            args[position] = value
+            self.assertRefused(error, text, scripts.new_indicator, *args)
+        self.assertRefused(TypeError, 'IsIndicator(O)', lib.GetPeriod, Close)
+
+        def script(**names):
+            return lambda *_: scripts.compile_script('pass', names)
+
+        for error, text, factory in [(RuntimeError, '!!RootTSL && GetRawIndicFun', ctypes.py_object()),
+                                     (RuntimeError, 'callable()', 1), (KeyError, None, lambda *_: {}[0]),
+                                     (TypeError, 'Fun.callable()', lambda *_: 1),
+                                     (TypeError, '!!CodeDict', lambda *_: len),
+                                     (TypeError, '!Obj || PyList_Check(Obj)', script(**{'__InitPers': 1})),
+                                     (RuntimeError, 'isint()', script(**{'__IterPers': None}))]:
+            lib.SetGetRawIndic(factory)
+            self.assertRefused(error, text, self.root().indicator, 'Average')
+
+
+class DryRunTest(script_charts.TestCase):
+    def test_needed_bars(self):
+        for script, needed, independent in [
+                ('return Price[0]', 1, 1), ('return sum(Close[2:5])', 5, 1), ('return average(Price)', 14, 0),
+                ('Save.X = 1; return Price[0]', 14, 0), ('return Average(20)[3]', 23, 1),
+                ('return average((Average(5) - Close)[0:10])', 14, 1), ('return Week.Close[6]', 7, 1)]:
+            indicator = self.root(Measured=script).indicator('Measured', period=14, measure=True)
+            self.assertEqual((lib.GetNeededPeriod(indicator), lib.GetPeriodIndependent(indicator)),
+                             (needed, independent), script)
+
+    def test_the_synthetic_bars_stand_in_for_a_chart(self):
+        root = self.root(Seen='calls[:] = Open[0], High[0], Close[2], Open[0:20][7], Low[0:20][0], Date[0]\n'
+                              'return 0')
+        with self.chart(BARS):
+            root.indicator('Seen', measure=True)
+            self.assertEqual(Close[0], CLOSES[0])
+        self.assertEqual([round(value, 9) for value in self.calls], [5.22, 5.32, 5.27, 2.33, 2.63, 20010101])
+
+    def test_what_a_script_reads_is_computed_ahead_in_time_order(self):
+        root = self.root(Traced=TRACED, Reader='return Traced[0] + Traced[3] + Traced[1]')
+        lib.GetCodeDict(root.indicator('Traced'))['Date'] = [BARS[0].day]  # Synthetic bars have another date.
+        reader = root.indicator('Reader', measure=True)
+        lib.GetCodeDict(root.indicator('Traced'))['Date'] = lib.NewDateAttr()
+        del self.calls[:]
+        with self.chart(BARS):
+            self.assertEqual(reader[0], 3)
+        self.assertEqual([bar for bar, _ in self.calls], range(12, -1, -1))
+
+    def test_failures(self):
+        root = self.root(Bad='return 1 / 0', Nested='return calls[0].indicator("Average", measure=True)')
+        self.calls.append(root)
+        with support.captured_output() as output:
+            self.assertRaises(ZeroDivisionError, root.indicator, 'Bad', measure=True)
+            self.assertRefused(RuntimeError, '!bProcessing', root.indicator, 'Nested', measure=True)
+        self.assertEqual(output.errors, 'Exception NeededPeriods\n' * 2)
+        self.assertRefused(RuntimeError, 'pCurGetter', lambda: Close[0])

@@ -1,0 +1,136 @@
+"""Meta attributes: other time frames and instruments, lined up with the bar being evaluated."""
+import backtests
+import price_files
+import script_charts
+from host import lib, scripts
+from script_charts import ONE_DAY, ONE_HOUR, ONE_WEEK, PERIODS, grouped, mean, merged, random_bars, window
+
+FRAMES = scripts.time_frames()
+Day, Week, Month, Year = [FRAMES[name] for name in ('Day', 'Week', 'Month', 'Year')]
+
+
+def bar_of(frame, index):
+    return tuple(series[index] for series in (frame.Open, frame.High, frame.Low, frame.Close, frame.Volume))
+
+
+class NameTest(script_charts.TestCase):
+    def test_names(self):
+        self.assertIs(Day.Close, Day.Close)
+        self.assertIs(Day.X05, Day.X05)
+        self.assertEqual(map(str, [Day, Day.Week, Day.Price]), ['Day', '<timeframe meta attr>', 'Price'])
+        for name in 'X', 'X0', 'X00', 'X123', 'Xa', 'X5a', 'X-1', 'LastAsk', 'ACME':
+            self.assertFalse(hasattr(Day, name), name)
+        self.assertRefused(RuntimeError, 'TimeFrame', lib.NewTFMetaAttr, None, 0x30000, 'None')
+
+    def test_length_is_the_window_in_bars_of_its_own(self):
+        with self.chart(random_bars(3)), window(0, 1000000):
+            frames = [Day, Day.X4, Week.Day, Week.X2, Month, Year]
+            self.assertEqual([len(frame.Close) for frame in frames],
+                             [1000000, 250000, 1000000, 100000, 50000, 2737])
+        self.assertRefused(RuntimeError, 'pCurGetter', len, Day.Close)
+
+    def test_a_long_chain_of_time_frames_is_freed(self):
+        first = lib.NewTFMetaAttr(None, ONE_DAY, 'Day')
+        reduce(lambda frame, _: frame.X1, xrange(100000), first)
+        self.assertKeepsReferences(lambda: first.X1.Close, first)
+
+
+class ChartTest(script_charts.TestCase):
+    def test_ten_years_show_nothing_of_the_future(self):
+        # Every seventeenth day is a holiday.
+        bars = [bar for i, bar in enumerate(random_bars(2770, first_day=20000103)) if i % 17 != 16]
+        with self.chart(bars):
+            for period in PERIODS:
+                ago, previous = len(bars), None
+                for group in grouped(bars, period):
+                    for count in range(1, len(group) + 1):
+                        ago -= 1
+                        with window(ago):
+                            self.assertEqual(bar_of(FRAMES[period], 0), merged(group[:count]), (period, ago))
+                            if previous:
+                                self.assertEqual(bar_of(FRAMES[period], 1), previous, (period, ago))
+                                self.assertEqual(FRAMES[period].Close[0:2],
+                                                 [group[count - 1].close, previous[3]])
+                    previous = merged(group)
+
+    def test_the_periods_at_both_ends_of_a_chart_are_whole(self):
+        # Records of the evening, from a Wednesday to a Monday.
+        bars = [bar._replace(second=57600) for bar in random_bars(16)]
+        with self.chart(bars, skip=7):
+            self.assertEqual([bar_of(Week, i) for i in range(4)],
+                             [merged(week) for week in reversed(grouped(bars, 'Week'))])
+        with self.chart(bars[:13], ONE_WEEK):
+            self.assertEqual(bar_of(Week, 0), merged(bars[10:13]))
+
+    def test_minutes_can_be_a_higher_time_frame_than_hours(self):
+        bars = [price_files.Bar(20100105, 3600 * hour, 1.0, *[10.0 + hour] * 4) for hour in range(8)]
+        two_hours = lib.NewTFMetaAttr(None, lib.NewTimeFrame(lib._TU_MINUTE, 60), 'Hour').X2
+        with self.chart(bars, ONE_HOUR), window(3):
+            self.assertEqual(two_hours.Close[0:2], [14.0, 13.0])
+
+    def test_an_indicator_has_its_own_values_in_each_time_frame(self):
+        bars = random_bars(40)
+        root = self.root(Weekly='return Week.Price[0]')
+        average = root.indicator('Average', period=3)
+        weekly = root.indicator('Weekly', average)
+        with self.chart(bars):
+            for count in range(20, 41):
+                with window(40 - count):
+                    self.assertEqual(average[0], mean([bar.close for bar in bars[count - 3:count]]))
+                    weeks = grouped(bars[:count], 'Week')
+                    self.assertEqual(weekly[0], mean([week[-1].close for week in weeks[-3:]]), count)
+
+    def test_refusals_leave_the_chart_current(self):
+        bars = random_bars(30)
+        with self.chart(bars, ONE_WEEK):
+            self.assertRefused(RuntimeError, 'NumSubTFBars', lambda: Day.Close[0])
+            self.assertRefused(RuntimeError, 'invalid id', lambda: Month.Close[10000])
+            with window(6):
+                self.assertMissing(2, lambda: Month.Close[0])
+            self.assertEqual(script_charts.Close[1], bars[24].close)
+        with lib.NewBarGetter(ONE_DAY, [lib.NewBar(lib.NewTime(20100104, 0, None), *[1.0] * 9)]):
+            self.assertRefused(RuntimeError, 'pGetter->pPrefetch', lambda: Week.Close[0])
+        self.assertRefused(RuntimeError, 'pCurGetter', lambda: Week.Close[0])
+
+
+class BacktestTest(script_charts.TestCase, backtests.TestCase):
+    def run_script(self, script, root, names, *instruments, **options):
+        """What the script has put into `calls`, by day."""
+        tickers = [backtests.ticker(self.price_file(bars, 'T%d' % i)) for i, bars in enumerate(instruments)]
+        simulation = self.backtest(tickers, script, dict(names, calls=self.calls), **options)
+        root.bind(simulation)
+        self.launch(simulation)
+        return dict(self.calls)
+
+    def test_past_bars_see_other_series_as_they_were_then(self):
+        other, own = random_bars(80, seed=2), random_bars(80)
+        root = self.root(Other='return Day.T0.Close[0]', WeekHigh='return Week.T0.High[0]')
+        names = {name: root.indicator(name) for name in ('Other', 'WeekHigh')}
+        seen = self.run_script('if TickerId: calls.append((Date[0], (Other[3], WeekHigh[3])))',
+                               root, names, other, own)
+        for i in range(50, 80):
+            self.assertEqual(seen[own[i].day],
+                             (other[i - 3].close, merged(grouped(other[:i - 2], 'Week')[-1])[1]), i)
+
+    def test_the_value_of_a_forming_bar_is_not_kept(self):
+        bars = random_bars(60)
+        root = self.root()
+        seen = self.run_script('calls.append((Date[0], Fast[0:2]))', root,
+                               {'Fast': root.indicator('Average', period=2)}, bars, time_frame=ONE_WEEK)
+        for monday in range(40, 60, 5):
+            now, last_week, week_before = [bars[i].close for i in (monday, monday - 1, monday - 6)]
+            self.assertEqual(seen[bars[monday].day], [mean([now, last_week]), mean([last_week, week_before])])
+
+    def test_kept_objects_read_the_run_until_it_is_cleared(self):
+        bars = random_bars(10)
+        self.run_script('global Kept; Kept = lib.GetCurrentBarGetter(); Close[1]', self.root(), {'lib': lib},
+                        bars)
+        day, getter, simulation = [self.names[name] for name in ('Day', 'Kept', 'Simulation')]
+        self.assertEqual(day.Close[0:2], [bars[9].close, bars[8].close])
+        self.assertRefused(RuntimeError, 'pGetter', lambda: scripts.time_frames(simulation)['Day'].Close[0])
+        with getter:
+            self.assertEqual(script_charts.Close[1], bars[8].close)
+            simulation.Clear()
+            self.names.clear()
+            self.assertRefused(RuntimeError, 'pBarData', lambda: script_charts.Close[1])
+        self.assertRefused(RuntimeError, 'pBarData', lambda: day.Close[0])
