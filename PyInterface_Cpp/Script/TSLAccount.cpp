@@ -26,19 +26,21 @@ struct CStrategyAccount {
 };
 
 struct CStrategyTickers {
+  int Count() const { return pBarData->NumTickers(); }
   py_object GetTicker(int Ticker) const { return MakeBarMetaAttr(Run, Ticker, TimeFrame, TickerName); }
 
   py_object Subscript(PyObject* Key) const {
-    if (PyString_Check(Key)) return py_string(PyString_AS_STRING(Key));
+    if (PyString_Check(Key))
+      return Checked(PyString_FromStringAndSize(PyString_AS_STRING(Key), Py_SIZE(Key)));
     CHECK_ARG(PyInt_Check(Key), "instrument index must be an int or a str");
     // The index -1 is the meta attribute of no instrument, on which they are all found by name.
     const long Ticker = PyInt_AS_LONG(Key);
-    if (Ticker < -1 || Ticker >= NumTickers) ThrowPyError(PyExc_IndexError, "instrument index out of range");
+    if (Ticker < -1 || Ticker >= Count()) ThrowPyError(PyExc_IndexError, "instrument index out of range");
     return GetTicker(static_cast<int>(Ticker));
   }
 
   TRunLink Run;
-  int NumTickers;
+  std::shared_ptr<CSimulBarData> pBarData;
   unsigned TimeFrame;
 };
 
@@ -46,7 +48,7 @@ class CStrategyTickerIter : public IPyIter {
 public:
   explicit CStrategyTickerIter(CStrategyTickers Tickers) : Tickers(std::move(Tickers)) {}
 
-  int IterLen() const override { return Tickers.NumTickers; }
+  int IterLen() const override { return Tickers.Count(); }
   py_object IterItem(int Id) const override { return Tickers.GetTicker(Id); }
 
 private:
@@ -65,7 +67,7 @@ DECLARE_PY_TYPE(CStrategyAccount) {
 
 DECLARE_PY_TYPE(CStrategyTickers) {
   return TypeAttributes<CStrategyTickers>("CStrategyTickers")
-      .mp_length<&CStrategyTickers::NumTickers>()
+      .mp_length<&CStrategyTickers::Count>()
       .mp_subscript<&CStrategyTickers::Subscript>()
       .tp_iter<IterateTickers>();
 }
@@ -74,6 +76,6 @@ py_object GetStrategyAccount(std::shared_ptr<CSimulOutput> pOutput) {
   return Obj2Py(CStrategyAccount{std::move(pOutput)});
 }
 
-py_object GetStrategyTickers(TRunLink Run, int NumTickers, unsigned TimeFrame) {
-  return Obj2Py(CStrategyTickers{std::move(Run), NumTickers, TimeFrame});
+py_object GetStrategyTickers(std::shared_ptr<CSimulBarData> pBarData, unsigned TimeFrame) {
+  return Obj2Py(CStrategyTickers{MakeRunLink(pBarData), std::move(pBarData), TimeFrame});
 }

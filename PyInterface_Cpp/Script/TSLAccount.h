@@ -6,11 +6,10 @@
 #include <memory>
 
 #include "PyInterface_Cpp/Bridge/py_object.h"
-#include "PyInterface_Cpp/Script/RunLink.h"
 #include "Simulation/Output.h"
 
 /// A new "CStrategyAccount": its attributes are the run's named measures that have a result, as floats.
 py_object GetStrategyAccount(std::shared_ptr<CSimulOutput> pOutput);
 
 /// A new "CStrategyTickers": the run's instruments in their order, each as a meta attribute of `TimeFrame`.
-py_object GetStrategyTickers(TRunLink Run, int NumTickers, unsigned TimeFrame);
+py_object GetStrategyTickers(std::shared_ptr<CSimulBarData> pBarData, unsigned TimeFrame);

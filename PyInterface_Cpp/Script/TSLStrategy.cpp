@@ -64,13 +64,12 @@ public:
   }
 
   void SetSimul(CStrategyMarket Market, std::shared_ptr<CSimulOutput> pOutput) {
-    const int NumTickers = Market.pBarData->NumTickers();
     if (!pMarket) {
       Run.emplace(Market.pBarData);
-      NewBars.SetNumTickers(NumTickers);
+      NewBars.SetNumTickers(Market.pBarData->NumTickers());
       pMarket = std::make_shared<CStrategyMarket>(std::move(Market));
     }
-    CodeDict.setitem("Tickers", GetStrategyTickers(Run->Link(), NumTickers, TimeFrame));
+    CodeDict.setitem("Tickers", GetStrategyTickers(pMarket->pBarData, TimeFrame));
     if (pOutput) CodeDict.setitem("Account", GetStrategyAccount(std::move(pOutput)));
   }
 
@@ -164,7 +163,7 @@ private:
   std::shared_ptr<const CStrategyMarket> pMarket;
   std::optional<CScriptRun> Run;
   CNewBarDetector NewBars;
-  int NeededBars = 0;  ///< The script waits for so many bars of an instrument. It only grows.
+  int NeededBars = 0;  ///< The script waits for so many bars before the current one. It only grows.
   bool bTicked = false;
   bool bInitDone = false;
 };

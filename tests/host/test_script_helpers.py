@@ -55,7 +55,8 @@ class Catalogue(TestCase):
                 (RuntimeError, '0', (['/a'], {}, {})), (RuntimeError, '0', (['a'], {}, {})),
                 (TypeError, '!Obj || PyList_Check(Obj)', ((), {}, {})),
                 (TypeError, '!Obj || PyDict_Check(Obj)', ([], [], {})),
-                (TypeError, 'isstr()', (['s/a'], {1: [2]}, {})), (TypeError, 'H.isdict()', ([], {1: 'a'}, {})),
+                (TypeError, 'isstr()', (['s/a'], {1: [2]}, {})),
+                (TypeError, 'H.isdict()', ([], {1: 'a'}, {})),
                 (TypeError, 'pObj && Id>=0 && Id<size()', (['s/a'], {}, {'s/a': ('a',)}))]:
             self.assertRefused(error, text, lib.GetSourceHierarchy, *arguments)
         endless = {}

@@ -1,0 +1,177 @@
+"""Entering positions from a strategy script, and the objects through which it sees its run."""
+from backtests import FIRST_DAY
+from host import lib
+from price_files import Tick
+from strategies import StrategyCase
+
+BAD_VALUE = 'bad value for PositionSize, TakeProfit, TrailingStop or StopLoss'
+
+
+class Entries(StrategyCase):
+    def enter(self, call, data=(50,), **options):
+        """Makes the call at the only bar, with 100,000 in cash; logs what it raises."""
+        return self.run_script('try:\n  %s\nexcept Exception as error:\n  log(error)' % call, data, **options)
+
+    def orders(self):
+        simulation = self.simulation
+        return [(order.Type, order.Direction * order.NumShares, order.Price1,
+                 simulation.GetOpenOrderSL(order), simulation.GetOpenOrderTS(order),
+                 simulation.GetOpenOrderTP(order))
+                for order in simulation.GetOpenOrders()]
+
+    def test_keywords_and_defaults_make_the_order(self):
+        defaults = dict(position_size='2%', stop_loss='1', trailing_stop='0%', take_profit='10%')
+        for call, order in [
+                ('enterLong()', (0, 40, 0, 1, 0, 5)),
+                ('enterShort(3, PositionSize=1000.9, StopLoss=0)', (0, -1000, 0, 0, 0, 5)),
+                ('enterLong(PositionSize="1049", StopLoss=u"0.29", TakeProfit="")', (0, 20, 0, 0.29, 0, 0)),
+                ('enterLong(PositionSize=200L, TrailingStop="500$", TakeProfit=1.2345)',
+                 (0, 200, 0, 1, 2.5, 1.2345)),
+                ('limitLong(25, PositionSize="1000$")', (1, 20, 25, 1, 0, 5)),
+                ('limitShort(60.5)', (1, -40, 60.5, 1, 0, 5)),
+                ('limitLong(0)', (0, 40, 0, 1, 0, 5))]:
+            self.enter(call, **defaults)
+            self.assertEqual((self.log, self.orders()), ([], [order]), call)
+
+    def test_size_is_taken_at_the_entry_side_and_distance_at_the_exit_side(self):
+        ticks = [Tick(20091231, 0, 4000, 5000), Tick(FIRST_DAY, 0, 4000, 5000)]
+        self.enter('enterLong(), enterShort()', ticks, position_size='1000', stop_loss='10%')
+        self.assertEqual(self.orders(), [(0, 20, 0, 4, 0, 0), (0, -25, 0, 5, 0, 0)])
+
+    def test_a_percentage_follows_the_net_asset_value(self):
+        self.run_script('''
+            if TickerId == 0 or Close[0] == 25:
+                enterLong(PositionSize=1000 if TickerId == 0 else "10%")
+            ''', [50, 50, 100, 100], [20, 20, 20, 25])
+        self.assertEqual(self.orders(), [(0, 150000 / 10 / 25, 0, 0, 0, 0)])
+
+    def test_bad_values_raise_and_send_nothing(self):
+        order, null = lib.GetCOrderError(), lib.GetCNullOrderError()
+        self.assertEqual((order.__bases__, null.__bases__), ((Exception,), (Exception,)))
+        for call, kind, text, printed in [
+                ('enterLong(PositionSize=-1e300)', order, 'negative PositionSize', 'Order error\n'),
+                ('enterLong(StopLoss=-1)', order, 'negative StopLoss', 'Order error\n'),
+                ('enterLong(TrailingStop=-1)', order, 'negative TrailingStop', 'Order error\n'),
+                ('enterLong(TakeProfit=-1)', order, 'negative TakeProfit', 'Order error\n'),
+                ('enterLong(TakeProfit=None)', order, BAD_VALUE, 'Order error\n'),
+                ('enterLong(StopLoss=float("inf"))', order, BAD_VALUE, 'Order error\n'),
+                ('enterLong(PositionSize=float("nan"))', order, BAD_VALUE, 'Order error\n'),
+                ('enterLong(StopLoss="0.004")', null, 'null StopLoss', 'Null order error: null StopLoss\n'),
+                ('limitLong(None)', order, 'bad value for limit', ''),
+                ('limitLong(float("nan"))', order, 'bad value for limit', ''),
+                ('limitLong(1, 2)', TypeError, 'a limit entry takes exactly 1 positional argument', ''),
+                ('enterLong(StopLoss=u"\\xa5")', TypeError, '!bNullCheck || pObj', ''),
+                ('enterLong(PositionSize=" ")', RuntimeError, '0', '')]:
+            self.enter(call)
+            self.assertEqual([(type(error), error.message) for error in self.log], [(kind, text)], call)
+            self.assertEqual((self.printed.errors, self.orders()), (printed, []), call)
+
+    def test_sizes_that_cannot_be_bought_are_only_reported(self):
+        for arguments, line in [('PositionSize=2001', 'Not enough cash: 100050 < 100000\n'),
+                                ('PositionSize="49", StopLoss="100$"', 'Null NumShares\n'),
+                                ('PositionSize=2147483647', 'PositionSize overflow\n'),
+                                ('PositionSize=10 ** 30', 'PositionSize overflow\n'),
+                                ('PositionSize=float("inf")', 'PositionSize overflow\n')]:
+            self.enter('enterLong(%s)' % arguments)
+            self.assertEqual((self.log, self.orders()), ([], []))
+            self.assertIn(line, self.printed.text)
+        self.enter('enterLong(PositionSize=2000)')
+        self.assertEqual(len(self.orders()), 1)
+
+    def test_one_position_per_instrument_and_no_more_than_the_maximum(self):
+        script = 'if TickerId == 0 or Close[0] == 22: enterLong(PositionSize=10)'
+        for maximum, shares in (0, []), (1, [10]), (2, [10, 10]):
+            self.run_script(script, [10] * 4, [20, 20, 22, 22], max_positions=maximum)
+            self.assertEqual([position.NumShares for position in self.simulation.GetPositions()], shares)
+
+    def test_no_entry_outside_a_step(self):
+        self.assertRefused(RuntimeError, 'pGetter', self.prepare('pass', [10]).EnterLong)
+
+    def test_the_host_can_see_how_a_text_is_read(self):
+        self.assertEqual(repr(lib.PyStr2PriceLevel('2%')), '(3, 2.0)')
+        self.assertRefused(RuntimeError, 'Str', lib.PyStr2PriceLevel, None)
+
+
+class Positions(StrategyCase):
+    def test_properties_with_and_without_a_position(self):
+        # Short 100 at 50, 100 more at 46, 50 covered at 44; each fill costs 2.
+        expected = dict(
+            NumShares=150, Direction=-1, TickerId=0, IsFlat=0, IsShort=1, IsLong=0, TimeLength=2 * 86400,
+            EntryPrice=50.0, AverageEntryPrice=48.0, AverageEntryValue=7200.0, LastPrice=45.0,
+            MarketValue=6750.0, PriceGain=3.0, UnrealizedPL=450.0, RawRealizedPL=200.0, RawTotalPL=650.0,
+            Commission=6.0, NetTotalPL=644.0, PctChange=-10.0, PriceMFE=7.0, PriceMAE=-1.0, PctMFE=14.0,
+            PctMAE=-2.0, ValueMFE=1200.0, ValueMAE=-100.0, StopLoss=55.0, TakeProfit=30.0)
+        self.run_script('''
+            log(Position)
+            enterShort(PositionSize=100, StopLoss=5, TakeProfit=20)
+            if Position.Trades:
+                Position.setNumShares(200 if len(Position.Trades) == 1 else 150)
+            ''', [50, (50, 51, 50, 50), 46, (44, 45, 43, 45)], fixed_commission=2)
+        flat, held = self.log[:2]
+        without = dict({name: type(value)() for name, value in expected.items()}, TickerId=-1, IsFlat=1)
+        for position, values in (held, expected), (flat, without):
+            for name, value in values.items():
+                self.assertEqual((name, repr(getattr(position, name))), (name, repr(value)))
+        self.assertEqual(([trade.FillPrice for trade in held.Trades], flat.Trades), ([50, 46, 44], []))
+
+    def test_levels_can_be_set_and_moved(self):
+        self.run_script('''
+            if Init:
+                enterLong(PositionSize=10)
+            elif Position.IsLong:
+                Position.setStopLoss(Close[0] - 2)
+                Position.setTakeProfit(70)
+                log((Position.StopLoss, Position.TakeProfit))
+            ''', [50, 50, 55, 52, 40])
+        self.assertEqual(self.log, [(48, 70), (53, 70)])
+        self.assertEqual([position.LastPrice for position in self.simulation.GetPositions()], [52])
+
+    def test_an_exit_that_a_stop_forestalls_opens_nothing(self):
+        for call in 'exit()', 'setNumShares(0)':
+            for last in 50, 40:
+                self.run_script('enterLong(StopLoss=5) if Init else Position.IsFlat or Position.' + call,
+                                      [50, 50, last, last])
+                self.assertEqual([position.NumShares for position in self.simulation.GetPositions()], [0])
+
+    def test_refusals_change_nothing(self):
+        self.run_script('log(Position)\nif Init: enterLong(PositionSize=10, StopLoss=5)', [50, 50])
+        position = self.log[1]
+        for error, text, method, value in [
+                (RuntimeError, 'StopLoss < 0', 'setStopLoss', float('nan')),
+                (RuntimeError, 'TakeProfit < 0', 'setTakeProfit', -1),
+                (RuntimeError, 'PositionSize < 0', 'setNumShares', -1),
+                (RuntimeError, 'PositionSize overflow', 'setNumShares', 2 ** 31 - 1),
+                (TypeError, 'PyInt_Check(O)', 'setNumShares', 1.0)]:
+            self.assertRefused(error, text, getattr(position, method), value)
+        position.setNumShares(10)
+        position.setTakeProfit(0)
+        self.assertEqual([order.Price1 for order in self.simulation.GetOpenOrders()], [45])
+        position.exit()
+        self.assertRefused(RuntimeError, 'position already exited', position.exit)
+
+    def test_a_flat_or_closed_position_takes_no_orders(self):
+        self.run_script('log(Position)\nif Init: enterLong(StopLoss=5)', [50, 50, 40])
+        for position in self.log:
+            for method in position.exit, position.setNumShares, position.setStopLoss, position.setTakeProfit:
+                self.assertRefused(RuntimeError, 'no position', method, 5)
+
+    def test_kept_objects_outlive_their_run(self):
+        self.run_script('log((Position, Tickers))\nenterLong(PositionSize=10)', [50, 51])
+        position, tickers = self.log[-1]
+        self.simulation.Clear()
+        self.names.clear()
+        self.assertEqual((position.NumShares, position.LastPrice, len(tickers)), (10, 51, 1))
+        self.assertRefused(RuntimeError, 'R', position.exit)
+        self.assertEqual(tickers[0].Close[0], 51)
+
+
+class AccountAndTickers(StrategyCase):
+    def test_tickers_are_the_instruments_in_order(self):
+        self.run_script('if Close[0] == 12: log([ticker.Close[0] > 15 for ticker in Tickers])',
+                              [10, 11, 12], [20, 21, 22])
+        self.assertEqual(self.log, [[False, True]])
+        tickers = self.names['Tickers']
+        self.assertEqual((len(tickers), str(tickers[True]), tickers['any']), (2, 'Ticker', 'any'))
+        self.assertEqual(str(tickers[-1].T1), '<ticker meta attr>')
+        for error, key in (IndexError, 2), (IndexError, -2), (IndexError, 2 ** 32), (TypeError, long(0)):
+            self.assertRaises(error, lambda: tickers[key])

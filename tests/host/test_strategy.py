@@ -1,0 +1,108 @@
+"""When a strategy script is called, what it finds, and what becomes of its errors."""
+import gc
+import sys
+import weakref
+
+from backtests import FIRST_DAY
+from host import lib, scripts
+from price_files import Bar, weekdays
+from strategies import DAY, HOUR, MONTH, WEEK, StrategyCase
+
+
+class Calls(StrategyCase):
+    def test_each_instrument_gets_its_own_names_and_init_is_one_once(self):
+        self.run_script('''
+            if Init:
+                Save.calls = 0
+            Save.calls += 1
+            log((Init, Save.calls, TickerId, Close[0], Day.Close[0]))
+            if Save.calls == 4:
+                log(map(str, (Day, Week, Month, Year)))
+            ''', [10, 11], [20, 21])
+        self.assertEqual([entry[:2] for entry in self.log[:4]], [(1, 1), (0, 2), (0, 3), (0, 4)])
+        self.assertItemsEqual([entry[2:] for entry in self.log[:4]],
+                              [(0, 10, 10), (1, 20, 20), (0, 11, 11), (1, 21, 21)])
+        self.assertEqual(self.log[4], ['TFDay', 'TFWeek', 'TFMonth', 'TFYear'])
+
+    def test_the_script_runs_at_the_first_record_of_each_bar(self):
+        days = weekdays(FIRST_DAY, 21)
+        bars = [Bar(day, second, 1, 10, 10, 10, 10) for day in days for second in (36000, 39595, 39600)]
+        for time_frame, calls in (HOUR, 42), (DAY, 21), (WEEK, 5), (MONTH, 2), (DAY + 1, 63):
+            self.assertEqual(len(self.run_script('log(1)', bars, time_frame=time_frame)), calls)
+
+    def test_the_script_waits_for_its_needed_period_and_for_at_least_five_past_bars(self):
+        for needed, first_close in (None, 1), (3, 6), (8, 9):
+            self.run_script('log(Close[0])', range(1, 11), needed_period=needed)
+            self.assertEqual(self.log, range(first_close, 11))
+
+    def test_refusals_at_creation(self):
+        for error, text, options in [(RuntimeError, 'TimeFrame', dict(time_frame=0)),
+                                     (RuntimeError, 'TimeFrame', dict(time_frame=HOUR - 1)),
+                                     (TypeError, 'isint()', dict(needed_period=5.0)),
+                                     (TypeError, 'OnCodeError.callable()', dict(on_error=7))]:
+            self.assertRefused(error, text, self.prepare, 'pass', [10], **options)
+
+    def test_a_namespace_without_enter_long_ends_the_run_even_while_it_warms_up(self):
+        self.prepare('log(1)', [10], needed_period=5)
+        del self.names['enterLong']
+        self.launch(self.simulation, error='!!BuyFun && BuyFun.callable()\n')
+
+    def test_a_cleared_backtest_lets_go_of_its_script(self):
+        class Witness(object):
+            pass
+
+        self.run_script('kept = Position, Account, Tickers, Day.Close\nenterLong()', [10, 11, 12])
+        self.names['witness'] = Witness()
+        witness = weakref.ref(self.names['witness'])
+        self.simulation.Clear()
+        self.names = None
+        gc.collect()
+        self.assertIsNone(witness())
+
+
+class Errors(StrategyCase):
+    def test_division_by_zero_and_null_orders_are_forgiven(self):
+        for statement in '1 / 0', 'enterLong(StopLoss="0")':
+            self.run_script('log(Init)\n' + statement, [10, 11])
+            self.assertEqual((self.log, self.script_errors, self.simulation.HasError()), ([1, 0], [], 0))
+            self.assertEqual(self.printed.text.count('Strategy error\n'), 2)
+            self.assertIn('System forgiven exception (0 div or null order).\n', self.printed.errors)
+
+    def test_a_missing_bar_lengthens_the_wait(self):
+        self.run_script('log(Close[0])\nClose[6]', range(1, 11))
+        self.assertEqual((self.log[0], self.log[-3:], self.script_errors), (1, [8, 9, 10], []))
+        self.assertFalse({2, 3, 4, 5}.intersection(self.log))
+        self.assertIn('Bar 6 not available yet\n', self.printed.errors)
+
+    def test_neither_branch_is_taken_on_a_missing_bar(self):
+        self.assertEqual(self.run_script('log("up" if Week.Close > 0 else "down")', [10]), [])
+
+    def test_a_failed_indicator_leaves_no_window_price_or_time_frame_behind(self):
+        broken = scripts.Root({'Broken': 'return Price[0] / 0'}).indicator('Broken', period=4)
+        log = self.run_script('''
+            for series in Broken(High), Broken(Broken(Day.High)), Year.Close:
+                try:
+                    series[0:2]
+                except (ZeroDivisionError, AvailableBarError):
+                    log((lib.GetPeriods(), lib.TimeEvent(DAY), Price[0], Date[0] == Day.Date[0]))
+            ''', [(10, 12, 9, 11)] * 7, names=dict(Broken=broken, lib=lib, DAY=DAY), needed_period=5)
+        self.assertEqual(log, [(0, 1, 11, True)] * 6)
+
+    def test_any_other_exception_goes_to_the_callback_and_ends_the_run(self):
+        for name, statement in [('ValueError', 'raise ValueError(u"\\xe9")'),
+                                ('SystemExit', 'raise SystemExit(3)'),
+                                ('OrderError', 'enterLong(StopLoss=-1)'),
+                                ('Derived', 'class Derived(ZeroDivisionError): pass\nraise Derived()'),
+                                ('Mute', 'class Mute(Exception): __repr__ = None\nraise Mute()')]:
+            self.run_script('log(1)\n' + statement, [10, 11], error=None)
+            (kind, value, traceback), = self.script_errors
+            self.assertEqual((kind.__name__, self.log, self.simulation.HasError()), (name, [1], 1))
+            self.assertIsInstance(value, kind)
+            self.assertTrue(traceback.tb_lineno)
+            self.assertIn('Strategy unforgiven exception: %r\n' % kind, self.printed.errors)
+            self.assertIsNone(lib.GetCurrentBarGetter())
+
+    def test_a_callback_that_exits_ends_the_run_and_not_the_process(self):
+        self.run_script('raise ValueError()', [10], on_error=lambda error: sys.exit('farewell'),
+                        error='!!R\n')
+        self.assertIn('SystemExit: farewell', self.printed.errors)
