@@ -100,11 +100,6 @@ py_string::py_string(const char* Text) {
   pObj = Created(PyString_FromString(Text)).release();
 }
 
-void py_list::setitem(int Id, py_object Val) const {
-  CHECK_INPUT(Val && Id >= 0 && Id < size(), "pObj && !!Val && Id>=0 && Id<size()");
-  PyList_SetItem(pObj, Id, Val.release());
-}
-
 void py_list::append(const py_object& Val) const {
   CHECK_INPUT(pObj && !!Val);
   CheckedStatus(PyList_Append(pObj, Val.get()));

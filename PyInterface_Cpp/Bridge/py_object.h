@@ -191,7 +191,10 @@ public:
     CHECK_ARG(!Obj || PyList_Check(Obj), "!Obj || PyList_Check(Obj)");
   }
 
-  void setitem(int Id, py_object Val) const;
+  void setitem(int Id, py_object Val) const {
+    CHECK_INPUT(Val && Id >= 0 && Id < size(), "pObj && !!Val && Id>=0 && Id<size()");
+    const py_object Replaced(std::exchange(PyList_GET_ITEM(pObj, Id), Val.release()), false);
+  }
   void append(const py_object& Val) const;
 };
 

@@ -53,8 +53,9 @@ private:
   }
 
   static py_object GetValue(const CBar& Bar) {
-    if constexpr (bReal)
-      return py_float(std::invoke(Field, Bar));
+    // Through `std::invoke`, a member function would not be inlined.
+    if constexpr (std::is_member_function_pointer_v<decltype(Field)>)
+      return py_float((Bar.*Field)());
     else
       return Obj2Py(std::invoke(Field, Bar));
   }
