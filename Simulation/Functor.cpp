@@ -2,10 +2,13 @@
 
 ISimulFunctor::ISimulFunctor(std::shared_ptr<ISimulFunctor> pFirst, std::shared_ptr<ISimulFunctor> pSecond,
                              bool bPositionBased)
-    : bPositionBased(bPositionBased),
-      pSub1(std::move(pFirst)),
-      pSub2(std::move(pSecond)),
-      NumNodes(1 + (pSub1 ? pSub1->NumNodes : 0) + (pSub2 ? pSub2->NumNodes : 0)) {
+    : bPositionBased(bPositionBased), pSub1(std::move(pFirst)), pSub2(std::move(pSecond)) {
+  CountOperand(pSub1.get());
+  CountOperand(pSub2.get());
+}
+
+void ISimulFunctor::CountOperand(const ISimulFunctor* pOperand) {
+  if (pOperand) NumNodes += pOperand->NumNodes;
   CHECK_INPUT(NumNodes <= MAXNUMNODES, "NumNodes <= MAXNUMNODES");
 }
 

@@ -31,14 +31,19 @@ public:
   const std::shared_ptr<ISimulFunctor> pSub1;
   const std::shared_ptr<ISimulFunctor> pSub2;
 
+protected:
+  /// Counts an operand that is neither `pSub1` nor `pSub2` toward the formula's size. It may be null.
+  void CountOperand(const ISimulFunctor* pOperand);
+
 private:
   void AppendSubOutputs(std::vector<std::shared_ptr<ISimulOutput>>& Outputs) const;
 
-  const int NumNodes;
+  int NumNodes = 1;
 };
 
 /// A result measure. The result container shows it each closed position, then updates it, once a day and
-/// after the measures beneath it; it forwards none of these calls itself.
+/// after the measures beneath it; it forwards none of these calls itself. Any thread may read it and several
+/// runs may drive it, so it guards its own state.
 class ISimulOutput : public ISimulFunctor {
 public:
   ISimulOutput(int StateNum, bool bUpdated, const std::shared_ptr<ISimulFunctor>& pSub1 = nullptr,
@@ -60,9 +65,9 @@ public:
   virtual bool IsUpdated() const { return bUpdated; }
   virtual double Result() const = 0;
 
-  int ResultType = 0;
+  CRelaxed<int> ResultType = 0;
   const int StateNum;  ///< The ints in its saved state; -1 if their number varies.
-  bool bUpdated;
+  CRelaxed<bool> bUpdated;
 };
 
 /// A value of one closed position.

@@ -45,12 +45,14 @@ void CSimulPortfolio::SetOrderManager(std::shared_ptr<CSimulOrderManager> pNewOr
 }
 
 double CSimulPortfolio::GetInitialValue() const {
+  if (KnownInitialValue) return *KnownInitialValue;
   double Result = 0;
   for (const int Ticker : OpenTickers) Result += Holdings[Ticker].InitialValue;
-  return CheckedSum(Result);
+  return KnownInitialValue.emplace(CheckedSum(Result));
 }
 
 double CSimulPortfolio::GetTotalValue() const {
+  if (bRunningValueExact) return RunningValue;
   double Result = 0;
   double Magnitude = 0;
   for (const int Ticker : OpenTickers) {
@@ -59,6 +61,7 @@ double CSimulPortfolio::GetTotalValue() const {
   }
   RunningValue = Result;
   RunningMagnitude = Magnitude;
+  bRunningValueExact = !std::isnan(Result);
 
   if (std::isnan(Result))
     for (const auto& pPosition : OpenPositions) pPosition->CheckLastPrice();
@@ -170,6 +173,7 @@ void CSimulPortfolio::Close(int Ticker, const CSimpleTime& Time) {
   CHolding& Holding = Holdings[Ticker];
   CancelExits(Holding, Time);
   SetValue(Holding, 0);
+  KnownInitialValue.reset();
 
   const auto Index = std::ranges::find(OpenTickers, Ticker) - OpenTickers.begin();
   OpenTickers.erase(OpenTickers.begin() + Index);
@@ -177,6 +181,7 @@ void CSimulPortfolio::Close(int Ticker, const CSimpleTime& Time) {
 
   Holding.pPosition->NumShares = 0;
   Holding.pPosition->wpPreviousClosed = LastClosedPosition;
+  if (LastClosedPosition) Holding.pPosition->NumClosedBefore = LastClosedPosition->NumClosedBefore + 1;
   LastClosedPosition = std::move(Holding.pPosition);
   ClosedPositions.push_back(LastClosedPosition);
 }
@@ -200,6 +205,7 @@ void CSimulPortfolio::RevalueAfterFill(CHolding& Holding) {
   Holding.CurrencyRate = Position.GetLastTrade()->CurrencyRate;
   Holding.InitialValue =
       Position.NumShares * Holding.AverageEntryPrice * Position.GetFirstTrade()->CurrencyRate;
+  KnownInitialValue.reset();
   Revalue(Holding);
 }
 
@@ -214,4 +220,5 @@ void CSimulPortfolio::SetValue(CHolding& Holding, double Value) {
   RunningValue += Value - Holding.Value;
   RunningMagnitude += std::abs(RunningValue) + std::abs(Value) + std::abs(Holding.Value);
   Holding.Value = Value;
+  bRunningValueExact = false;
 }

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -168,4 +169,7 @@ private:
   /// its rounding error. `GetTotalValue` starts both afresh.
   mutable double RunningValue = 0;
   mutable double RunningMagnitude = 0;
+  /// The sums stand until a holding changes, so the many measures of one day end share one scan.
+  mutable bool bRunningValueExact = false;
+  mutable std::optional<double> KnownInitialValue;
 };

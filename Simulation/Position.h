@@ -90,6 +90,7 @@ public:
   CSimpleTime LastTime;
   std::shared_ptr<ITickStrategy> pStrategy;
   std::weak_ptr<CPosition> wpPreviousClosed;  ///< the position that the portfolio closed before this one
+  std::size_t NumClosedBefore = 0;            ///< the length of that chain
   int InitialNumShares;
   double EntryBalance;  ///< of the first fill, kept apart because a later run may overwrite the fill's
   std::vector<std::shared_ptr<const CTrade>> Trades;  ///< oldest first, never empty; only `AddTrade` adds

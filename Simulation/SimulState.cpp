@@ -68,10 +68,12 @@ void ISimulState::Start() {
   CHECK_INPUT(!IsLaunched(), "!pState->IsLaunched()");
   StartMs = NowMs();
   Phase = RUNNING;
+  pStateLock->bRunning = true;
 }
 
 void ISimulState::Stop(bool bError) {
   if (!IsDone()) ElapsedMs = NowMs() - StartMs;
+  pStateLock->bRunning = false;
   Phase = bError ? FAILED : DONE;
 }
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <utility>
 
 #include "Simulation/FairLock.h"
 
@@ -20,6 +21,8 @@ public:
 
   /// Asks the worker to end after the record in progress.
   std::atomic<bool> bStop = false;
+  /// The run is going on, inline or on a worker. It turns true under the lock.
+  std::atomic<bool> bRunning = false;
 };
 
 /// Holds a state lock, if there is one, and keeps it alive meanwhile. Run no Python code under it.
@@ -27,15 +30,23 @@ class [[nodiscard]] CRunGuard {
 public:
   explicit CRunGuard(std::shared_ptr<CStateLock> pLock) : pLock(std::move(pLock)) {
     if (this->pLock) this->pLock->lock();
+    pOuter = std::exchange(pInnermost, this->pLock.get());
   }
   ~CRunGuard() {
+    pInnermost = pOuter;
     if (pLock) pLock->unlock();
   }
   CRunGuard(const CRunGuard&) = delete;
   CRunGuard& operator=(const CRunGuard&) = delete;
 
+  /// The lock of the calling thread's latest guard, or null: the run on whose behalf the thread is working.
+  static CStateLock* Innermost() { return pInnermost; }
+
 private:
+  static inline thread_local CStateLock* pInnermost = nullptr;
+
   const std::shared_ptr<CStateLock> pLock;
+  CStateLock* pOuter;
 };
 
 /// Keeps the worker off the run that a simulation, market data, portfolio, result container, position, order
