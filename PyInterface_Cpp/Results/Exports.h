@@ -3,6 +3,8 @@
 
 #include <Python.h>
 
+#include "PyInterface_Cpp/Results/MeasureExports.h"
+
 extern "C" {
 
 /// A "CSimulation" that replays price files through the strategy script `Fun`, or through none if that is
