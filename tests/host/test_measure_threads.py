@@ -1,0 +1,38 @@
+"""Measures that are read, and shared, while workers drive them."""
+import round_trips
+from backtests import CASH
+from host import lib
+
+COUNT = 5000
+
+
+class MeasureThreadTest(round_trips.TestCase):
+    def two_runs(self):
+        return [self.replay([1] * COUNT, per_day=10) for _ in 'ab']
+
+    def test_two_workers_share_measures_that_the_host_reads(self):
+        profit, every = lib.CreateNetPL(), lib.NoCond()
+        shared = {'sum': lib.Sum(lib.First(profit, every), every), 'days': lib.CreateNumActiveDays(),
+                  'run': lib.Max(lib.Num(lib.Consecutive(every, None)), every)}
+        runs = self.two_runs()
+        navs = map(lib.CreateNAV, runs)
+        for run, nav in zip(runs, navs):
+            run.SetOutput(dict(shared, peak=lib.Max(nav, every)), {}, {})
+        for run in runs:
+            run.Launch(1)
+        while not all(run.IsDone() for run in runs):
+            self.assertLessEqual(shared['sum'][0] + shared['days'][0], 2.1 * COUNT)
+            self.assertTrue(all(CASH <= nav[0] <= CASH + COUNT for nav in navs))
+        self.assertEqual([shared[name][0] for name in 'sum', 'days', 'run'], [2 * COUNT, COUNT / 10, COUNT])
+        self.assertEqual([run.GetResult('peak') for run in runs], [CASH + COUNT] * 2)
+
+    def test_two_workers_that_read_each_other_both_end(self):
+        runs = self.two_runs()
+        for run, other in zip(runs, reversed(runs)):
+            run.SetOutput({'peak': lib.Max(lib.CreateNAV(other), lib.NoCond())}, {}, {})
+        for run in runs:
+            run.Launch(1)
+        while not all(run.IsDone() for run in runs):
+            pass
+        for run in runs:
+            self.assertIn(run.PopLog(), ['', "the measure's own simulation is running\n"])
