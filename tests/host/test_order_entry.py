@@ -166,6 +166,12 @@ class Positions(StrategyCase):
 
 
 class AccountAndTickers(StrategyCase):
+    def test_the_account_shows_the_named_measures(self):
+        simulation = self.prepare('enterLong(PositionSize=100)', [50, 50, 53])
+        self.launch(simulation, {'NAV': lib.CreateNAV(simulation)})
+        self.assertEqual(self.names['Account'].NAV, 100300)
+        self.assertFalse(hasattr(self.names['Account'], 'Unnamed'))
+
     def test_tickers_are_the_instruments_in_order(self):
         self.run_script('if Close[0] == 12: log([ticker.Close[0] > 15 for ticker in Tickers])',
                               [10, 11, 12], [20, 21, 22])

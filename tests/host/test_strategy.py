@@ -51,7 +51,8 @@ class Calls(StrategyCase):
         class Witness(object):
             pass
 
-        self.run_script('kept = Position, Account, Tickers, Day.Close\nenterLong()', [10, 11, 12])
+        self.prepare('Save.kept = Position, Account, Tickers, Day.Close\nenterLong()', [10, 11, 12])
+        self.launch(self.simulation, {'NAV': lib.CreateNAV(self.simulation)})
         self.names['witness'] = Witness()
         witness = weakref.ref(self.names['witness'])
         self.simulation.Clear()

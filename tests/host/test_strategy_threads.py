@@ -4,6 +4,7 @@ import time
 
 import support
 from backtests import fills_of
+from host import lib
 from strategies import StrategyCase
 
 ZIGZAG = [50 + day % 7 for day in xrange(3000)]
@@ -18,7 +19,7 @@ TRADER = '''
 
 class Worker(StrategyCase):
     def run_threaded(self, poll):
-        self.simulation.SetOutput({}, {}, {})
+        self.simulation.SetOutput({'NAV': lib.CreateNAV(self.simulation)}, {}, {})
         with support.captured_output():
             self.simulation.Launch(1)
             while not self.simulation.IsDone():
