@@ -125,7 +125,8 @@ def print_results(simulation, measures):
 def draw_chart(path, simulation, instrument, averages):
     """The last months of the first instrument, above the equity curve of the whole run."""
     end = lib.NewTime(instrument.last_day, 0, WEEKDAYS)
-    bars = lib.MakeGetPrefetchedData()(instrument.path, ONE_DAY, WEEKDAYS, picture.NUM_BARS + SLOW, end, False)
+    read_bars = lib.MakeGetPrefetchedData()
+    bars = read_bars(instrument.path, ONE_DAY, WEEKDAYS, picture.NUM_BARS + SLOW, end, False)
     if not bars:
         raise DemoError('%s has no prices from Monday to Friday to draw.' % instrument.name)
     lib.ClearIndicResults()
@@ -161,7 +162,8 @@ def demonstrate(sources, folder):
     instruments = [import_instrument(source, os.path.join(folder, 'bars', str(number)))
                    for number, source in enumerate(sources)]
     root = scripts.Root({'Average': read_script('Average')})
-    averages = {'Fast': root.indicator('Average', period=FAST), 'Slow': root.indicator('Average', period=SLOW)}
+    averages = {'Fast': root.indicator('Average', period=FAST),
+                'Slow': root.indicator('Average', period=SLOW)}
 
     simulation = new_backtest(instruments, averages)
     try:
@@ -176,7 +178,7 @@ def demonstrate(sources, folder):
 def main():
     parser = argparse.ArgumentParser(prog='scripts/demo', description='Backtests a moving-average strategy.')
     parser.add_argument('files', nargs='*', metavar='FILE',
-                        help='daily prices with the columns %s (default: made-up ones)' % sample_prices.HEADER)
+                        help='daily prices as %s (default: made-up ones)' % sample_prices.HEADER)
     parser.add_argument('--output', metavar='FOLDER', help='where the results go (default: build/demo)',
                         default=os.path.relpath(os.path.join(EXAMPLES, '..', 'build', 'demo')))
     arguments = parser.parse_args()

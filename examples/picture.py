@@ -29,7 +29,7 @@ def write(text, x, y, color=INK):
 
 
 class Panel(object):
-    """A strip of the chart that shows `num_days` trading days up to `end`, and values from `low` to `high`."""
+    """A strip of the chart: `num_days` trading days up to `end`, and values from `low` to `high`."""
 
     def __init__(self, bottom, top, end, num_days, low, high):
         self.bottom, self.top, self.low, self.high = bottom, top, low, high

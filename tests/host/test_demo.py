@@ -76,7 +76,7 @@ class DemoTest(TestCase):
         expected = {
             'Net asset value': equity[-1],
             'Return': equity[-1] / 1000 - 100,
-            'Deepest drawdown': min(100 * nav / max(equity[:day + 1]) - 100 for day, nav in enumerate(equity)),
+            'Deepest drawdown': 100 * min(nav / max(equity[:n + 1]) - 1 for n, nav in enumerate(equity)),
             'Closed positions': len(profits),
             'Win rate': 100.0 * len(wins) / len(profits),
             'Profit factor': sum(wins) / (sum(wins) - sum(profits)),
@@ -115,3 +115,11 @@ class DemoTest(TestCase):
             demo = self.demo(name)
             self.assertEqual((demo.status, demo.errors.count('\n')), (1, 1), demo.errors)
             self.assertIn(sentence, demo.errors)
+
+    def test_readme_shows_the_examples_as_they_are(self):
+        def text_of(*path):
+            with open(os.path.join(ROOT, *path)) as source:
+                return source.read()
+
+        self.assertEqual(re.findall(r'(?s)```python\n(.*?)```', text_of('README.md')),
+                         [text_of('examples', name + '.script') for name in ('Crossover', 'Average')])
