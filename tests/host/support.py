@@ -4,6 +4,7 @@ import contextlib
 import ctypes
 import gc
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -45,6 +46,12 @@ def captured_output():
     output = Output()
     with _redirected(1, output, 'text'), _redirected(2, output, 'errors'):
         yield output
+
+
+def examples_of(page):
+    """The blocks of Python code on a page of the documentation."""
+    with open(os.path.join(ROOT, page)) as text:
+        return re.findall(r'(?s)```python\n(.*?)```', text.read())
 
 
 class TestCase(unittest.TestCase):

@@ -6,7 +6,7 @@ import subprocess
 import sys
 
 from host.library import ROOT
-from support import Child, TestCase
+from support import Child, TestCase, examples_of
 
 HEADER = 'Date,Open,High,Low,Close,Volume,Adj Close\n'
 
@@ -117,9 +117,7 @@ class DemoTest(TestCase):
             self.assertIn(sentence, demo.errors)
 
     def test_readme_shows_the_examples_as_they_are(self):
-        def text_of(*path):
-            with open(os.path.join(ROOT, *path)) as source:
-                return source.read()
-
-        self.assertEqual(re.findall(r'(?s)```python\n(.*?)```', text_of('README.md')),
-                         [text_of('examples', name + '.script') for name in ('Crossover', 'Average')])
+        for shown, name in zip(examples_of('README.md'), ['Crossover', 'Average']):
+            with open(os.path.join(ROOT, 'examples', name + '.script')) as script:
+                self.assertEqual(shown, script.read())
+        self.assertEqual(len(examples_of('README.md')), 2)

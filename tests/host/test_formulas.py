@@ -1,15 +1,13 @@
 """The algebra of measures, functors and conditions, position chains, and saved states."""
 import math
 import operator
-import os
-import re
 import struct
 import sys
 
 import round_trips
 from backtests import CASH, DAYS, curve_of
 from host import lib
-from host.library import ROOT
+from support import examples_of
 
 PROFIT, EVERY = lib.CreateNetPL(), lib.NoCond()
 
@@ -21,8 +19,7 @@ def bits(value):
 class AlgebraTest(round_trips.TestCase):
     def test_the_documented_compositions(self):
         names = {'lib': lib}
-        with open(os.path.join(ROOT, 'docs', 'measures.md')) as guide:
-            exec re.search('```python\n(.*?)```', guide.read(), re.S).group(1) in names
+        exec examples_of('docs/measures.md')[0] in names
         wanted = 'win_rate', 'profit_factor', 'longest_losing_run', 't', 'significance'
         results = self.results([9, -1, -1, -1, 4], *map(names.get, wanted))
         # The mean is 2 and the sample variance 20. With 4 degrees of freedom the tail has a closed form.

@@ -1,17 +1,13 @@
 """The examples of docs/scripting.md, and what else it promises, in backtests held against plain Python."""
-import os
 import random
-import re
 
 from backtests import DAYS, FIRST_DAY, ONE_DAY, at, fills_of
 from host import lib, scripts
-from host.library import ROOT
+from support import examples_of
 from price_files import to_date
 from strategies import StrategyCase
 
-with open(os.path.join(ROOT, 'docs', 'scripting.md')) as guide:
-    EXAMPLES = {code.split('\n')[0].split()[-1]: code
-                for code in re.findall(r'```python\n(.*?)```', guide.read(), re.S)}
+EXAMPLES = {code.split('\n')[0].split()[-1]: code for code in examples_of('docs/scripting.md')}
 
 
 def walk(seed):
