@@ -1,5 +1,5 @@
 // The exports that build conditions and statistics from other parts of a formula.
-#include "PyInterface_Cpp/Results/MeasureExports.h"
+#include "PyInterface_Cpp/Results/Exports.h"
 
 #include <functional>
 

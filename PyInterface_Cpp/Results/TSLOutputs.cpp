@@ -1,5 +1,5 @@
 // The exports of the built-in functors and measures.
-#include "PyInterface_Cpp/Results/MeasureExports.h"
+#include "PyInterface_Cpp/Results/Exports.h"
 
 #include "PyInterface_Cpp/Results/PeriodOutputs.h"
 #include "PyInterface_Cpp/Results/PositionFunctors.h"

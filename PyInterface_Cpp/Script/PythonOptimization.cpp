@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "PyInterface_Cpp/Bridge/ObjMisc.h"
+#include "PyInterface_Cpp/Script/Exports.h"
 #include "PyInterface_Cpp/Script/PrefixTree.h"
-#include "PyInterface_Cpp/Script/StrategyExports.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "PyInterface_Cpp/Bridge/ObjWrapper.h"
+#include "PyInterface_Cpp/Script/Exports.h"
 #include "PyInterface_Cpp/Script/ListStatistics.h"
-#include "PyInterface_Cpp/Script/StrategyExports.h"
 #include "Simulation/Print.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <Python.h>
 
 #include "PyInterface_Cpp/Bridge/PyEntry.h"
-#include "PyInterface_Cpp/Script/StrategyExports.h"
+#include "PyInterface_Cpp/Script/Exports.h"
 #include "PyInterface_Cpp/Script/WordSubstitution.h"
 
 namespace {

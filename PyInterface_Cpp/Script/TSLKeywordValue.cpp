@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "PyInterface_Cpp/Bridge/ObjWrapper.h"
-#include "PyInterface_Cpp/Script/StrategyExports.h"
+#include "PyInterface_Cpp/Script/Exports.h"
 #include "PyInterface_Cpp/Script/TSLBase.h"
 #include "PyInterface_Cpp/Script/TSLIterable.h"
 

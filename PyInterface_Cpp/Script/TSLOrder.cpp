@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "PyInterface_Cpp/Script/StrategyExports.h"
+#include "PyInterface_Cpp/Script/Exports.h"
 #include "PyInterface_Cpp/Script/TSLBar.h"
 #include "Simulation/Print.h"
 
