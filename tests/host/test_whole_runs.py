@@ -1,0 +1,200 @@
+"""Whole simulations, held against books kept in plain Python or by hand."""
+import random
+
+import backtests
+import price_files
+from backtests import CASH, DAYS, FIRST_DAY, at, curve_of, fills_of, new_trade
+from host import lib
+from ledger import Ledger
+
+RATES = [1.0, 1.25, 0.5]
+COSTS = dict(fixed_commission=1.5, commission_rate=1 / 1024.0)
+
+SCRIPT = '''
+held = Position.Direction * Position.NumShares
+wanted = wanted_shares(TickerId, Simulation.GetLastDay(), float(Day.Close[0]), held)
+if wanted and not held:
+    (enterLong if wanted > 0 else enterShort)(PositionSize=abs(wanted))
+elif held and not wanted:
+    Position.exit()
+elif wanted != held:
+    Position.setNumShares(abs(wanted))
+'''
+
+
+def wanted_shares(ticker, day, close, held):
+    """Enters either way, adds, reduces and exits, by a whim that depends on all that the script sees."""
+    whim = random.Random(ticker + 10 * day + int(close * 4))
+    if not held:
+        return whim.choice([0, 100, -100])
+    return whim.choice([held, held, held, held + cmp(held, 0) * 30, held // 2, 0])
+
+
+def random_bars(seed, count):
+    """Prices in quarters, which both the files and doubles hold exactly."""
+    dice, close = random.Random(seed), 80.0
+    for _ in xrange(count):
+        first = close + dice.randint(-2, 2) / 4.0
+        close = first + dice.randint(-6, 6) / 4.0
+        yield first, max(first, close) + 0.5, min(first, close) - 0.5, close
+
+
+def save(simulation):
+    """The first six arguments of `RestoreState`."""
+    orders = [(order, simulation.GetOpenOrderSL(order), simulation.GetOpenOrderTS(order),
+               simulation.GetOpenOrderTP(order)) for order in simulation.GetOpenOrders()]
+    positions = [(p.Ticker, p.Direction, p.Entry.FillTime.Day, p.Entry.FillTime.Second, p.Entry.FillPrice,
+                  p.LastPrice, p.PriceMAE, p.PriceMFE, p.ValueMAE, p.ValueMFE)
+                 for p in simulation.GetPositions()]
+    return [orders, backtests.trades_of(simulation), positions, [], [], simulation.GetLastDay()]
+
+
+class WholeRunTest(backtests.TestCase):
+    def setUp(self):
+        self.tickers = [self.instrument(name, list(random_bars(seed, 300)), currency=seed)
+                        for seed, name in enumerate(['ACME', 'BOLT', 'CORE'])]
+
+    def whimsical_backtest(self, **options):
+        simulation = self.backtest(self.tickers, SCRIPT, dict(wanted_shares=wanted_shares), rates=RATES,
+                                   **dict(COSTS, **options))
+        nav = lib.CreateNAV(simulation)
+        simulation.SetOutput({'Days': lib.CreateNumDays(simulation), 'NAV': nav}, {'NAV': (nav, 0)},
+                             {'Profit': lib.CreateNetPL(), 'Worst': lib.CreateAdvExcursion()})
+        return simulation
+
+    def assertSameCurve(self, actual, expected):
+        self.assertEqual([day for day, _ in actual], [day for day, _ in expected])
+        for (day, value), (_, expected_value) in zip(actual, expected):
+            self.assertAlmostEqual(value, expected_value, 6, day)
+
+    def test_a_backtest_agrees_with_the_ledger(self):
+        ledger = Ledger(CASH, RATES)
+        curve = ledger.follow([price_files.read_bars(ticker[0]) for ticker in self.tickers], wanted_shares,
+                              **COSTS)
+        simulation = self.whimsical_backtest()
+        simulation.Launch(0)
+        self.assertGreater(len(ledger.fills), 300)
+        self.assertEqual(fills_of(simulation), ledger.fills)
+        self.assertSameCurve(curve_of(simulation, 'NAV'), curve)
+        self.assertAlmostEqual(simulation.GetRealizedPL() + simulation.GetUnrealizedPL(),
+                               ledger.nav - CASH, 6)
+
+    def test_a_resumed_run_ends_like_an_unbroken_one(self):
+        unbroken, first_half = self.whimsical_backtest(), self.whimsical_backtest(last_day=DAYS[150])
+        unbroken.Launch(0)
+        first_half.Launch(0)
+        self.assertTrue(first_half.GetOpenOrders() and first_half.GetOpenPositions())
+
+        resumed = self.whimsical_backtest(first_day=DAYS[151])
+        curves = {'NAV': first_half.GetEvolution('NAV')[0]}
+        resumed.RestoreState(*save(first_half) + [curves, None, None])
+        resumed.RestoreResultState('Days', first_half.GetResultState('Days'))
+        self.assertEqual(resumed.GetLastDay(), DAYS[150])
+        self.assertItemsEqual(resumed.GetDistribution('Worst'), first_half.GetDistribution('Worst'))
+        resumed.Launch(0)
+
+        # Instruments whose records tie take turns at going first, so only the order within a day may differ.
+        self.assertEqual(fills_of(resumed), fills_of(unbroken))
+        self.assertItemsEqual(save(resumed)[2], save(unbroken)[2])
+        self.assertEqual(resumed.GetResult('Days'), 300)
+        self.assertSameCurve(curve_of(resumed, 'NAV'), curve_of(unbroken, 'NAV'))
+        for name in 'Profit', 'Worst':
+            self.assertItemsEqual(resumed.GetDistribution(name), unbroken.GetDistribution(name))
+
+
+class HandCheckedRunTest(backtests.TestCase):
+    def test_a_tick_backtest_pays_the_spread(self):
+        # The price never moves. Each day's first tick enters or exits, and its second fills the order.
+        ticks = [(day, second, 10000, 10025) for day in [20100101] + DAYS[:4] for second in 3600, 7200]
+        path = price_files.instrument_path(self.make_folder(), 'EURUSD', '.tic')
+        price_files.write_ticks(path, ticks)
+        plan = ['enterLong(PositionSize=40)', 'Position.exit()',
+                'enterShort(PositionSize=80)', 'Position.exit()']
+        simulation = self.backtest([backtests.ticker(path)], 'eval(plan.pop(0))', dict(plan=plan))
+        self.launch(simulation, distributions={'Profit': lib.CreateNetPL()})
+        self.assertEqual(fills_of(simulation), [(DAYS[0], 0, 40, 100.25, 0), (DAYS[1], 0, -40, 100.0, 0),
+                                                (DAYS[2], 0, -80, 100.0, 0), (DAYS[3], 0, 80, 100.25, 0)])
+        self.assertEqual((simulation.HasTickData(), simulation.GetNAV()), (1, CASH - 30))
+        self.assertEqual(simulation.GetDistribution('Profit'), [-10, -20])
+
+    def test_deposits_are_no_profit(self):
+        simulation = backtests.new_portfolio_simulation(
+            tickers=[self.instrument('ACME', [10.0, 10.0, 12.0, 12.0, 11.0])], cash=1000,
+            trades=[new_trade(DAYS[0], 0, 50, 10.0), new_trade(DAYS[4], 0, -50, 11.0, commission=2.0)],
+            dividends=[lib.NewDividend(at(DAYS[3]), 0, lib._LONG, 50, 0.5, 4.0, 1.0)],
+            transactions=[lib.NewTransaction(at(DAYS[1]), lib._TRA_CASH, 1000.0, 1.0),
+                          lib.NewTransaction(at(DAYS[4]), lib._TRA_CASH, -300.0, 1.0),
+                          lib.NewTransaction(at(DAYS[4]), lib._TRA_FEE, -8.0, 1.0)])
+        outputs = {'NAV': lib.CreateNAV(simulation), 'Profit': lib.CreateDayProfit(simulation),
+                   'Return': lib.CreateDayROI(simulation)}
+        self.launch(simulation, outputs, {name: (output, 0) for name, output in outputs.items()})
+        self.assertEqual(curve_of(simulation, 'NAV'), zip(DAYS, [1000, 2000, 2100, 2121, 1761]))
+        self.assertEqual(curve_of(simulation, 'Profit'), zip(DAYS[1:], [0, 100, 21, -60]))
+        self.assertEqual(curve_of(simulation, 'Return'), zip(DAYS[1:], [0, 5, 1, -6000 / 2121.0]))
+        self.assertEqual(simulation.GetRealizedPL(), 61)
+
+
+class RestoreTest(backtests.TestCase):
+    def setUp(self):
+        self.simulation = self.backtest([self.instrument('ACME', [10.0, 10.0], DAYS[1])], first_day=DAYS[1])
+        self.trade = new_trade(FIRST_DAY, 0, 100, 10.0)
+        self.key = (0, 1, FIRST_DAY, 0, 10.0)
+        self.order = lib.NewOrder(at(FIRST_DAY), 0, lib._MKT, lib._LONG, 5, 0.0, 0.0)
+
+    def restore(self, orders=[], trades=[], positions=[], dividends=[], transactions=[], day=FIRST_DAY,
+                curves={}):
+        self.simulation.RestoreState(orders, trades, positions, dividends, transactions, day, curves, 0, None)
+
+    def set_output(self):
+        self.simulation.SetOutput({}, {'NAV': (lib.CreateNAV(self.simulation), 0)}, {})
+
+    def test_refusals_change_nothing(self):
+        self.assertRefused(RuntimeError, 'pOutput && pAccount && pOrder && pBarData && pPortfolio',
+                           self.restore)
+        self.set_output()
+        self.assertRefused(TypeError, 'bFull || Args.size() == 6', self.simulation.RestoreState, *[[]] * 7)
+        bad_day = 'Data.LastDay > MINDAY && Data.LastDay < MAXDAY'
+        for options, error, text in [
+                (dict(transactions=(), day=0), TypeError, '!Obj || PyList_Check(Obj)'),
+                (dict(day=long(FIRST_DAY)), TypeError, '!Obj || PyInt_Check(Obj)'),
+                (dict(day=19000000), RuntimeError, bad_day),
+                (dict(day=20200000), RuntimeError, bad_day),
+                (dict(orders=[(self.order,)]), TypeError, 'OrderTuple.size()==4'),
+                (dict(orders=[(self.trade, 0.0, 0.0, 0.0)]), TypeError, 'IsType(O)'),
+                (dict(orders=[(self.order, 0, 0.0, 0.0)]), TypeError, 'isfloat()'),
+                (dict(dividends=[self.trade]), TypeError, 'IsType(O)'),
+                (dict(positions=[self.key]), TypeError, 'PosTuple.size()==10'),
+                (dict(positions=[(0L,) * 10]), TypeError, 'isint()'),
+                (dict(positions=[self.key + (1.0, 0.0, 0, 0.0, 0.0)]), TypeError, 'isfloat()'),
+                (dict(curves=[]), TypeError, '!Obj || PyDict_Check(Obj)'),
+                (dict(curves={'NAV\0': []}), TypeError, '!!EvoObj'),
+                (dict(curves={'NAV': [(at(FIRST_DAY), 1.0, 0)]}), TypeError, 'Vertex.size()==2'),
+                (dict(curves={'NAV': [(FIRST_DAY, 1.0)]}), TypeError, 'IsType(O)'),
+                (dict(curves={'NAV': [(at(FIRST_DAY), '1')]}), TypeError, None),
+                (dict(curves={'Unknown': []}), RuntimeError, 'iter != Evolutions.end()')]:
+            self.assertRefused(error, text, self.restore, trades=[self.trade], **options)
+        self.assertEqual((self.simulation.GetPositions(), self.simulation.GetLastDay()), ([], DAYS[1]))
+
+    def test_saved_values_go_to_the_trade_that_they_name(self):
+        self.set_output()
+        strangers = [(1, 1, FIRST_DAY, 0, 10.0), (0, -1, FIRST_DAY, 0, 10.0), (0, 1, DAYS[1], 0, 10.0),
+                     (0, 1, FIRST_DAY, 1, 10.0), (0, 1, FIRST_DAY, 0, 10.000001),
+                     (0, 1, FIRST_DAY, 0, float('nan'))]
+        self.restore(trades=[self.trade, new_trade(FIRST_DAY, 0, 100, 10.0)],
+                     positions=[self.key + (1.0,) * 5, self.key + (11.0, -1.0, 2.0, -3.0, 4.0)] +
+                     [key + (None,) * 5 for key in strangers],
+                     dividends=[lib.NewDividend(at(FIRST_DAY), 0, lib._LONG, 200, 0.25, 0.0, 1.0)],
+                     transactions=[lib.NewTransaction(at(FIRST_DAY), lib._TRA_CASH, 7.0, 1.0)],
+                     curves={'NAV': [(at(FIRST_DAY, 3600), 3)]})
+        self.assertEqual(save(self.simulation)[2], [self.key + (11.0, -1.0, 2.0, -3.0, 4.0)])
+        self.assertEqual(self.simulation.GetNAV(), CASH + 200 + 50 + 7)
+        self.assertEqual(self.simulation.GetEvolution('NAV'), ([(at(FIRST_DAY, 3600), 3.0)], 0))
+        self.assertRefused(RuntimeError, 'pPortfolio->NumOpenPositions()==0 && pAccount->GetRealizedPL()==0',
+                           self.restore)
+
+    def test_a_restored_entry_gets_its_exits(self):
+        self.set_output()
+        self.simulation.RestoreState([(self.order, 1.0, 2.0, 3.0)], [], [], [], [], FIRST_DAY)
+        self.simulation.Launch(0)
+        self.assertEqual(sorted((order.Type, order.Price1) for order in self.simulation.GetOpenOrders()),
+                         [(lib._LMT, 13.0), (lib._STP, 9.0), (lib._TRS, 8.0)])
