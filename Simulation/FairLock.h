@@ -68,8 +68,8 @@ private:
 
   thread_hack::mutex QueueMutex;
   std::condition_variable_any TurnGiven;
-  std::vector<pthread_t>
-      Queue;  ///< The waiters, longest waiting first. To leave it by `HandOver` is to own the lock.
+  /// The waiters, longest waiting first. To leave it by `HandOver` is to own the lock.
+  std::vector<pthread_t> Queue;
 };
 
 /// Lets go of a lock for a while, however deeply the calling thread holds it, if it holds it at all.
