@@ -21,11 +21,6 @@ int CSimulOrderManager::TickerOf(const COrder& Order) const {
   return Ticker;
 }
 
-void CSimulOrderManager::CheckOrder(const COrder& Order) const {
-  TickerOf(Order);
-  CTickerOrderManager::CheckOrder(Order);
-}
-
 const std::vector<std::shared_ptr<COrder>>& CSimulOrderManager::GetTickerOpenOrders(int Ticker) const {
   CheckTicker(Ticker);
   return Managers[Ticker].GetOpenOrders();

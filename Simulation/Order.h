@@ -19,14 +19,12 @@ public:
   void CheckTicker(int Ticker) const {
     CHECK_INPUT(Ticker >= 0 && Ticker < NumTickers(), "Ticker < int(Managers.size())");
   }
-  /// Refuses what `SendOrder` would refuse.
-  void CheckOrder(const COrder& Order) const;
 
   const std::vector<std::shared_ptr<COrder>>& GetTickerOpenOrders(int Ticker) const;
   /// Instrument by instrument, each in the order sent.
   std::vector<std::shared_ptr<const COrder>> GetAllOpenOrders() const;
 
-  /// Files an order that nobody else holds yet, and makes it this run's.
+  /// Files an order that no running book holds, and makes it this run's.
   void SendOrder(const std::shared_ptr<COrder>& pOrder);
   std::shared_ptr<COrder> SendOrder(int Ticker, COrder::EType Type, COrder::EDirection Direction,
                                     int NumShares, const CSimpleTime& Time, double Price1, double Price2);

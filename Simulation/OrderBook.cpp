@@ -11,6 +11,16 @@ namespace {
 
 bool IsSet(double Price) { return Price != 0 && !std::isnan(Price); }
 
+void CheckOrder(const COrder& Order) {
+  CHECK_INPUT(Order.Type >= COrder::MKT && Order.Type <= COrder::TRS, "0");
+  if (Order.Type == COrder::TRS) {
+    CHECK_INPUT(IsSet(Order.Price2), "pOrder->Price2");
+    CHECK_INPUT(!std::isnan(Order.Price1), "pOrder->Price1");
+  } else if (Order.Type != COrder::MKT) {
+    CHECK_INPUT(IsSet(Order.Price1), "pOrder->Price1");
+  }
+}
+
 /// A fill that only reduces or closes a position needs no cash.
 bool CanAfford(const CSimulAccount& Account, const COrder& Order, double Price) {
   const auto& pHeld = Account.pPortfolio->GetTickerPosition(Order.Ticker);
@@ -20,21 +30,18 @@ bool CanAfford(const CSimulAccount& Account, const COrder& Order, double Price) 
 
 }  // namespace
 
-std::vector<std::shared_ptr<COrder>>::iterator CTriggerQueue::LastToTriggerAt(const COrder& Order) {
-  return std::ranges::lower_bound(Orders, Key(Order), std::greater(),
-                                  [this](const auto& pOrder) { return Key(*pOrder); });
-}
-
 void CTriggerQueue::Insert(const std::shared_ptr<COrder>& pOrder) {
-  Orders.insert(LastToTriggerAt(*pOrder), pOrder);
+  const auto Place = std::ranges::lower_bound(Orders, Key(*pOrder), std::greater(),
+                                              [this](const auto& pFiled) { return Key(*pFiled); });
+  Orders.insert(Place, pOrder);
   NearestKey = Key(*Nearest());
 }
 
 void CTriggerQueue::Erase(const COrder& Order) {
-  const auto Found =
-      std::ranges::find(LastToTriggerAt(Order), Orders.end(), &Order, &std::shared_ptr<COrder>::get);
-  if (Found == Orders.end()) return;
-  Orders.erase(Found);
+  // Not looked up by its price, which an earlier run that shares the record may have changed.
+  const auto Found = std::ranges::find(Orders.rbegin(), Orders.rend(), &Order, &std::shared_ptr<COrder>::get);
+  if (Found == Orders.rend()) return;
+  Orders.erase(std::prev(Found.base()));
   NearestKey = Orders.empty() ? NoOrder : Key(*Nearest());
 }
 
@@ -52,16 +59,6 @@ CTickerOrderManager::CTickerOrderManager(std::weak_ptr<CSimulAccount> wpAccount,
       Commissions(Commissions),
       CurrencyRate(CurrencyRate),
       TickTime(CSimpleTime(), std::move(pRange)) {}
-
-void CTickerOrderManager::CheckOrder(const COrder& Order) {
-  CHECK_INPUT(Order.Type >= COrder::MKT && Order.Type <= COrder::TRS, "0");
-  if (Order.Type == COrder::TRS) {
-    CHECK_INPUT(IsSet(Order.Price2), "pOrder->Price2");
-    CHECK_INPUT(!std::isnan(Order.Price1), "pOrder->Price1");
-  } else if (Order.Type != COrder::MKT) {
-    CHECK_INPUT(IsSet(Order.Price1), "pOrder->Price1");
-  }
-}
 
 CTriggerQueue& CTickerOrderManager::QueueOf(const COrder& Order) {
   const bool bBuy = Order.Direction == COrder::LONG;

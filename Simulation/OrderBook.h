@@ -17,7 +17,7 @@ public:
   explicit CTriggerQueue(ECrossing Crossing) : Sign(Crossing) {}
 
   void Insert(const std::shared_ptr<COrder>& pOrder);
-  /// Removes the order if it is there. Its price must be the one it was inserted with.
+  /// Removes the order if it is there.
   void Erase(const COrder& Order);
 
   /// Whether `Price` lies strictly beyond the nearest order.
@@ -29,7 +29,6 @@ private:
 
   /// The lower its key, the sooner an order triggers.
   double Key(const COrder& Order) const { return Sign * Order.Price1; }
-  std::vector<std::shared_ptr<COrder>>::iterator LastToTriggerAt(const COrder& Order);
 
   double Sign;
   double NearestKey = NoOrder;
@@ -51,9 +50,7 @@ public:
   CTickerOrderManager(std::weak_ptr<CSimulAccount> wpAccount, CCommissions Commissions, double CurrencyRate,
                       TTimeRangePtr pRange);
 
-  /// Refuses an order that no book can hold.
-  static void CheckOrder(const COrder& Order);
-
+  /// Refuses an unknown type, and a price or a trailing distance that is 0 or not a number.
   void SendOrder(const std::shared_ptr<COrder>& pOrder);
   void ChangePrice(std::shared_ptr<COrder> pOrder, double Price);
   void CancelOrder(std::shared_ptr<COrder> pOrder, const CSimpleTime& Time);

@@ -110,12 +110,8 @@ bool CSimulOutput::RestoreResultState(const std::string& Name, const std::vector
   return true;
 }
 
-void CSimulOutput::CheckEvolution(const std::string& Name) const {
-  CHECK_INPUT(Evolutions.contains(Name), "iter != Evolutions.end()");
-}
-
 void CSimulOutput::RestoreEvolution(const std::string& Name, const TEvolution& Points) {
-  CheckEvolution(Name);
+  CHECK_INPUT(Evolutions.contains(Name), "iter != Evolutions.end()");
   Evolutions.at(Name).Points = Points;
 }
 

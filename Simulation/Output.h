@@ -63,8 +63,7 @@ public:
   void GetResultState(const std::string& Name, std::vector<int>& Vals);
   /// False, with a printed line, for a state of the wrong size. An unknown name is accepted.
   bool RestoreResultState(const std::string& Name, const std::vector<int>& Vals);
-  /// Refuses a name that `RestoreEvolution` would refuse.
-  void CheckEvolution(const std::string& Name) const;
+  /// Both refuse an unknown name.
   void RestoreEvolution(const std::string& Name, const TEvolution& Points);
   void RestoreDistribution(const std::string& Name, const std::vector<double>& Values);
 
@@ -77,7 +76,7 @@ private:
   const TOutputs Outputs;
   TEvolutions Evolutions;
   TDistributions Distributions;
-  std::vector<ISimulOutput*>
-      AllOutputs;  ///< `Outputs` and the measures beneath them, each once, operands first.
+  /// `Outputs` and the measures beneath them, each once, operands first.
+  std::vector<ISimulOutput*> AllOutputs;
   unsigned LastUpdateDay = 0;
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "Simulation/Print.h"
@@ -13,25 +14,6 @@ double CheckedSum(double Result) {
   CHECK_INPUT(!std::isnan(Result), "!boost::math::isnan(Result)");
   return Result;
 }
-
-/// Shares count as negative when short.
-int SignedShares(const CPosition& Position) { return Position.GetDirection() * Position.NumShares; }
-
-/// What a fill makes of the shares held in one instrument.
-struct CFillEffect {
-  /// Refuses a count that overflows, and a close before `LastClose`.
-  CFillEffect(int Held, const CTrade& Trade, const CSimpleTime& LastClose) {
-    const long long Sum = 0LL + Held + Trade.GetDirection() * Trade.GetNumShares();
-    CHECK_INPUT(std::abs(Sum) <= std::numeric_limits<int>::max(), "NumShares overflow");
-    NewHeld = static_cast<int>(Sum);
-    bCloses = Held != 0 && Sum * Held <= 0;
-    CHECK_INPUT(!bCloses || Trade.Time >= LastClose,
-                "!LastClosedPosition || pPosition->LastTime>=LastClosedPosition->LastTime");
-  }
-
-  int NewHeld;
-  bool bCloses;
-};
 
 }  // namespace
 
@@ -112,38 +94,23 @@ int CSimulPortfolio::FindTicker(const CPosition& Position) const {
   return Found == OpenPositions.end() ? -1 : OpenTickers[Found - OpenPositions.begin()];
 }
 
-CSimpleTime CSimulPortfolio::GetLastCloseTime() const {
-  return LastClosedPosition ? LastClosedPosition->LastTime : CSimpleTime();
-}
-
-void CSimulPortfolio::CheckTrades(const std::vector<std::shared_ptr<const CTrade>>& Trades) const {
-  std::vector<int> Held(Holdings.size());
-  for (const int Ticker : OpenTickers) Held[Ticker] = SignedShares(*Holdings[Ticker].pPosition);
-  CSimpleTime LastClose = GetLastCloseTime();
-  for (const auto& pTrade : Trades) {
-    const int Ticker = pTrade->GetTicker();
-    CheckTicker(Ticker);
-    const CFillEffect Effect(Held[Ticker], *pTrade, LastClose);
-    Held[Ticker] = Effect.NewHeld;
-    if (Effect.bCloses) LastClose = pTrade->Time;
-  }
-}
-
 std::shared_ptr<CPosition> CSimulPortfolio::ProcessTrade(int Ticker,
                                                          const std::shared_ptr<const CTrade>& pTrade) {
   CheckTicker(Ticker);
   auto pPosition = Holdings[Ticker].pPosition;
   if (!pPosition) return MakeNewPosition(Ticker, pTrade, pTrade->GetNumShares());
 
-  const CFillEffect Effect(SignedShares(*pPosition), *pTrade, GetLastCloseTime());
-  const int NumShares = std::abs(Effect.NewHeld);
+  // Below 0, the fill reverses the position.
+  const std::int64_t FillShares = pTrade->GetNumShares();
+  const std::int64_t NumLeft =
+      pPosition->NumShares + (pTrade->GetDirection() == pPosition->GetDirection() ? FillShares : -FillShares);
+  CHECK_INPUT(NumLeft <= std::numeric_limits<int>::max(), "NumShares overflow");
+  CHECK_INPUT(NumLeft > 0 || !LastClosedPosition || pTrade->Time >= LastClosedPosition->LastTime,
+              "!LastClosedPosition || pPosition->LastTime>=LastClosedPosition->LastTime");
+
   pPosition->AddTrade(pTrade);
-  if (!Effect.bCloses) {
-    Resize(Ticker, NumShares);
-    return pPosition;
-  }
-  Close(Ticker, pTrade->Time);
-  return NumShares ? MakeNewPosition(Ticker, pTrade, NumShares) : pPosition;
+  SetNumShares(Ticker, std::max(static_cast<int>(NumLeft), 0), pTrade->Time);
+  return NumLeft < 0 ? MakeNewPosition(Ticker, pTrade, static_cast<int>(-NumLeft)) : pPosition;
 }
 
 std::shared_ptr<CPosition> CSimulPortfolio::MakeNewPosition(int Ticker,
@@ -162,7 +129,8 @@ std::shared_ptr<CPosition> CSimulPortfolio::MakeNewPosition(int Ticker,
   return pPosition;
 }
 
-void CSimulPortfolio::Resize(int Ticker, int NumShares) {
+void CSimulPortfolio::SetNumShares(int Ticker, int NumShares, const CSimpleTime& Time) {
+  if (NumShares == 0) return Close(Ticker, Time);
   CHolding& Holding = Holdings[Ticker];
   Holding.pPosition->NumShares = NumShares;
   RevalueAfterFill(Holding);

@@ -37,7 +37,7 @@ public:
   /// Attaches exits to an entry order, in place of earlier ones. They serve one opening fill.
   void SetOrderPositionStrategy(std::shared_ptr<const COrder> pEntry, double StopLoss, double TrailingStop,
                                 double TakeProfit, std::shared_ptr<ITickStrategy> pStrategy);
-  /// Lets the host ask for the exits of a restored order through the record that it handed in.
+  /// Lets the host ask for the exits of a restored copy through the record that it handed in.
   void SetOrderAlias(std::shared_ptr<const COrder> pAlias, std::shared_ptr<const COrder> pEntry);
   /// All zero for an order without exits.
   const CPositionManager& GetOpenOrderManager(const std::shared_ptr<const COrder>& pEntry) const;
@@ -91,9 +91,6 @@ public:
   /// the new one. The instrument is passed apart because the host may rewrite a trade's at any time.
   std::shared_ptr<CPosition> ProcessTrade(int Ticker, const std::shared_ptr<const CTrade>& pTrade);
 
-  /// Refuses a list of which `ProcessTrade` would refuse a trade.
-  void CheckTrades(const std::vector<std::shared_ptr<const CTrade>>& Trades) const;
-
   /// These three refuse a closed position. The prices are levels, not distances.
   void SetStopLoss(const std::shared_ptr<CPosition>& pPosition, double Price, const CSimpleTime& Time);
   void SetTakeProfit(const std::shared_ptr<CPosition>& pPosition, double Price, const CSimpleTime& Time);
@@ -133,11 +130,11 @@ private:
   bool IsTicker(int Ticker) const { return static_cast<std::size_t>(Ticker) < Holdings.size(); }
   /// Refuses a position that is not open.
   int OpenTickerOf(const CPosition& Position) const;
-  CSimpleTime GetLastCloseTime() const;
 
   std::shared_ptr<CPosition> MakeNewPosition(int Ticker, const std::shared_ptr<const CTrade>& pTrade,
                                              int NumShares);
-  void Resize(int Ticker, int NumShares);
+  /// Resizes the position and its exit orders, or closes it at 0 shares.
+  void SetNumShares(int Ticker, int NumShares, const CSimpleTime& Time);
   void Close(int Ticker, const CSimpleTime& Time);
 
   std::shared_ptr<COrder> SendExit(int Ticker, COrder::EType Type, const CSimpleTime& Time, double Price1,

@@ -27,7 +27,7 @@ struct COrder {
   int NumShares;
   double Price1;  ///< the limit or stop price, or the current level of a trailing stop
   double Price2;  ///< the distance of a trailing stop
-  std::shared_ptr<CStateLock> pStateLock;  ///< of the run that filed it; null if the host made it
+  std::shared_ptr<CStateLock> pStateLock;  ///< of the run that filed it last; null if the host made it
 };
 
 constexpr COrder::EDirection Opposite(COrder::EDirection Direction) {

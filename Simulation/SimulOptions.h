@@ -38,8 +38,8 @@ struct CSimulStateData {
     double MaxFavValExcursion;
   };
 
-  /// An open order with its exit distances. The run files a copy: the order may still stand in another's
-  /// book.
+  /// An open order with its exit distances. The run takes over the record itself, and files a copy only of
+  /// one that is closed or stands in the book of a run that has not ended.
   struct CPosOrder {
     std::shared_ptr<const COrder> pOrder;
     double StopLoss = 0;

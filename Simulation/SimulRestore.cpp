@@ -3,15 +3,36 @@
 
 namespace {
 
-/// The orders may still stand in the book of their own run, whose worker changes them.
-std::vector<std::shared_ptr<COrder>> CopyOrders(const CSimulStateData& Data) {
-  std::vector<std::shared_ptr<COrder>> Copies;
+/// The saved orders as they are now, each read under the lock of the run that has filed it.
+std::vector<COrder> Snapshots(const CSimulStateData& Data) {
+  std::vector<COrder> Orders;
   for (const CSimulStateData::CPosOrder& Saved : Data.Orders) {
     const CRunGuard Guard = LockRun(*Saved.pOrder);
-    Copies.push_back(std::make_shared<COrder>(*Saved.pOrder));
-    Copies.back()->CloseTime = CTime();
+    Orders.push_back(*Saved.pOrder);
   }
-  return Copies;
+  return Orders;
+}
+
+/// Whether a run may take over the record itself. Two live books would change it under each other's hands,
+/// and a closed order is part of its run's history.
+bool CanTakeOver(const COrder& Order, const ISimulState& State) {
+  const auto& pOwner = Order.pStateLock;
+  return !pOwner || (pOwner != State.pStateLock && pOwner->bEnded && !Order.CloseTime.Day);
+}
+
+void RestoreOrder(const CSimulStateData::CPosOrder& Saved, const COrder& Snapshot, const ISimulState& State) {
+  // First, so that no order is filed without its exits.
+  CPositionManager{Saved.StopLoss, Saved.TrailingStop, Saved.TakeProfit, nullptr}.CheckDistances();
+
+  const bool bShared = CanTakeOver(*Saved.pOrder, State);
+  const auto pOrder =
+      bShared ? std::const_pointer_cast<COrder>(Saved.pOrder) : std::make_shared<COrder>(Snapshot);
+  State.pOrder->SendOrder(pOrder);
+  State.pPortfolio->SetOrderPositionStrategy(pOrder, Saved.StopLoss, Saved.TrailingStop, Saved.TakeProfit,
+                                             Saved.pStrategy);
+  if (bShared) return;
+  pOrder->CloseTime = CTime();
+  State.pPortfolio->SetOrderAlias(Saved.pOrder, pOrder);
 }
 
 void RestorePosition(const CSimulStateData& Data, CSimulPortfolio& Portfolio, CPosition& Position) {
@@ -43,18 +64,13 @@ void ReplayTrades(const CSimulStateData& Data, CSimulAccount& Account) {
 }  // namespace
 
 void ISimulState::Restore(const CSimulStateData& Data) {
-  const std::vector<std::shared_ptr<COrder>> Orders = CopyOrders(Data);
+  // Before our own lock: nobody waits for one state lock while holding another.
+  const std::vector<COrder> Orders = Snapshots(Data);
   const CRunGuard Guard = LockRun(*this);
 
   CHECK_INPUT(pOutput, "pOutput && pAccount && pOrder && pBarData && pPortfolio");
   CHECK_INPUT(pPortfolio->NumOpenPositions() == 0 && pAccount->GetRealizedPL() == 0,
               "pPortfolio->NumOpenPositions()==0 && pAccount->GetRealizedPL()==0");
-  pPortfolio->CheckTrades(Data.Trades);
-  for (const auto& pDividend : Data.Dividends) pOrder->CheckTicker(pDividend->Ticker);
-  for (const auto& [Name, Points] : Data.Evolutions) pOutput->CheckEvolution(Name);
-  for (const auto& pCopy : Orders) pOrder->CheckOrder(*pCopy);
-  for (const CSimulStateData::CPosOrder& Saved : Data.Orders)
-    CPositionManager{Saved.StopLoss, Saved.TrailingStop, Saved.TakeProfit, nullptr}.CheckDistances();
 
   if (Data.LastDay) pBarData->SetLastDay(Data.LastDay);
   RestoredDay = Data.LastDay;
@@ -63,11 +79,5 @@ void ISimulState::Restore(const CSimulStateData& Data) {
   for (const auto& pTransaction : Data.Transactions) pAccount->ProcessTransaction(pTransaction);
   pOutput->UpdatePositions();
   for (const auto& [Name, Points] : Data.Evolutions) pOutput->RestoreEvolution(Name, Points);
-  for (std::size_t i = 0; i < Orders.size(); ++i) {
-    const CSimulStateData::CPosOrder& Saved = Data.Orders[i];
-    pOrder->SendOrder(Orders[i]);
-    pPortfolio->SetOrderPositionStrategy(Orders[i], Saved.StopLoss, Saved.TrailingStop, Saved.TakeProfit,
-                                         Saved.pStrategy);
-    pPortfolio->SetOrderAlias(Saved.pOrder, Orders[i]);
-  }
+  for (std::size_t i = 0; i < Orders.size(); ++i) RestoreOrder(Data.Orders[i], Orders[i], *this);
 }

@@ -21,6 +21,8 @@ public:
 
   /// Asks the worker to end after the record in progress.
   std::atomic<bool> bStop = false;
+  /// The run has ended, so its books fill and move no order any more.
+  std::atomic<bool> bEnded = false;
   /// The run is going on, inline or on a worker. It turns true under the lock.
   std::atomic<bool> bRunning = false;
 };

@@ -129,8 +129,44 @@ TEST(Restore, AResumedRunEndsLikeAnUnbrokenOne) {
   Resumed.Launch(false);
   EXPECT_EQ(Resumed.NAVCurve(), Unbroken.NAVCurve());
   EXPECT_EQ(Resumed.GetPortfolio()->GetPositions()[0]->GetValueMAE(), -30);
-  for (const auto& Saved : Data.Orders)
-    EXPECT_EQ(Saved.pOrder->CloseTime.Day, 0U) << "the first run's orders stay open";
+  EXPECT_EQ(Resumed.GetPortfolio()->GetPositions()[1]->GetFirstTrade()->GetOrder(), Data.Orders.back().pOrder)
+      << "the orders of an ended run are taken over";
+}
+
+TEST(Restore, SharesAnOrderWithTheHostButNotWithALiveBook) {
+  const CTempFolder Folder;
+  const CSimulOptions Options = OptionsWithFiles(Folder, {DailyBars({100, 90})});
+  const auto pOrder = std::make_shared<COrder>(DefaultTime(MONDAY), 0, COrder::LMT, COrder::LONG, 1, 95, 0);
+  CSimulStateData Data;
+  Data.Orders = {{pOrder, 7}};
+  CRun Owner(Options), Rival(Options), Later(Options);
+  Owner.RestoreState(Data);
+  Rival.RestoreState(Data);
+  EXPECT_EQ(Rival.GetPortfolio()->GetOpenOrderStopLoss(pOrder), 7);
+  Rival.Launch(false);
+  EXPECT_EQ(pOrder->CloseTime.Day, 0U);
+  Owner.Launch(false);
+  EXPECT_EQ(pOrder->CloseTime.Day, MONDAY + 1);
+
+  Later.RestoreState(Data);
+  EXPECT_EQ(Later.GetOrder()->GetAllOpenOrders().at(0)->CloseTime.Day, 0U);
+  Later.Launch(false);
+  for (const CRun* pRun : {&Owner, &Rival, &Later})
+    EXPECT_EQ(pRun->GetPortfolio()->GetPositions().at(0)->pStopLoss->Price1, 83);
+}
+
+TEST(Restore, AnOrderThatItsEarlierRunRepricesStillFillsOnce) {
+  const CTempFolder Folder;
+  const CSimulOptions Options = OptionsWithFiles(Folder, {DailyBars({100})});
+  CRun First(Options), Resumed(Options);
+  First.Launch(false);
+  CSimulStateData Data;
+  for (const double Level : {101, 102})
+    Data.Orders.push_back({First.GetOrder()->SendOrder(0, COrder::LMT, COrder::LONG, 1, {}, Level, 0)});
+  Resumed.RestoreState(Data);
+  First.GetOrder()->ChangePrice(First.GetOrder()->GetTickerOpenOrders(0).front(), 200);
+  Resumed.Launch(false);
+  EXPECT_EQ(Resumed.GetPortfolio()->GetPositions().at(0)->NumShares, 2);
 }
 
 TEST(Restore, ReportsAPositionWithoutSavedValues) {
@@ -141,7 +177,7 @@ TEST(Restore, ReportsAPositionWithoutSavedValues) {
   EXPECT_EQ(Run.GetPortfolio()->GetTotalValue(), 50);
 }
 
-TEST(Restore, ARefusalChangesNothing) {
+TEST(Restore, ARefusedItemLeavesTheEarlierOnesApplied) {
   static constexpr auto Order = [](int Ticker, int Type) {
     return std::make_shared<COrder>(CTime(), Ticker, static_cast<COrder::EType>(Type), COrder::LONG, 1, 0, 0);
   };
@@ -162,13 +198,15 @@ TEST(Restore, ARefusalChangesNothing) {
        },
        "TakeProfit>=0 && StopLoss>=0"},
   };
-  CRun Run(PlainOptions());
   for (const auto& [Spoil, Text] : Cases) {
+    CRun Run(PlainOptions());
     CSimulStateData Data;
     Data.Trades = {RecordedTrade(DefaultTime(MONDAY), 0, 1, 1)};
+    Data.Orders = {{Order(0, 0)}};
     Spoil(Data);
     EXPECT_REFUSED(Run.RestoreState(Data), Text);
-    EXPECT_THAT(Run.GetPortfolio()->GetPositions(), IsEmpty());
+    EXPECT_EQ(Run.GetPortfolio()->NumOpenPositions(), 1) << Text;
+    EXPECT_THAT(Run.GetOrder()->GetAllOpenOrders(), IsEmpty()) << Text;
   }
   EXPECT_REFUSED(CDesk().pState->Restore({}), "pOutput && pAccount && pOrder && pBarData && pPortfolio");
 }
