@@ -148,7 +148,7 @@ class RestoreTest(backtests.TestCase):
     def set_output(self):
         self.simulation.SetOutput({}, {'NAV': (lib.CreateNAV(self.simulation), 0)}, {})
 
-    def test_refusals_change_nothing(self):
+    def test_refused_arguments_change_nothing(self):
         self.assertRefused(RuntimeError, 'pOutput && pAccount && pOrder && pBarData && pPortfolio',
                            self.restore)
         self.set_output()
@@ -170,10 +170,15 @@ class RestoreTest(backtests.TestCase):
                 (dict(curves={'NAV\0': []}), TypeError, '!!EvoObj'),
                 (dict(curves={'NAV': [(at(FIRST_DAY), 1.0, 0)]}), TypeError, 'Vertex.size()==2'),
                 (dict(curves={'NAV': [(FIRST_DAY, 1.0)]}), TypeError, 'IsType(O)'),
-                (dict(curves={'NAV': [(at(FIRST_DAY), '1')]}), TypeError, None),
-                (dict(curves={'Unknown': []}), RuntimeError, 'iter != Evolutions.end()')]:
+                (dict(curves={'NAV': [(at(FIRST_DAY), '1')]}), TypeError, None)]:
             self.assertRefused(error, text, self.restore, trades=[self.trade], **options)
         self.assertEqual((self.simulation.GetPositions(), self.simulation.GetLastDay()), ([], DAYS[1]))
+
+    def test_an_unknown_curve_is_met_after_the_trades_and_before_the_orders(self):
+        self.set_output()
+        self.assertRefused(RuntimeError, 'iter != Evolutions.end()', self.restore, trades=[self.trade],
+                           orders=[(self.order, 0.0, 0.0, 0.0)], curves={'Unknown': []})
+        self.assertEqual((len(self.simulation.GetPositions()), self.simulation.GetOpenOrders()), (1, []))
 
     def test_saved_values_go_to_the_trade_that_they_name(self):
         self.set_output()
