@@ -6,10 +6,11 @@
 
 namespace {
 
-class CXDaysOutput final : public CStatefulOutput {
+/// Notices when a period begins, and keeps the account's figures at its start.
+class CXDaysOutput : public CStatefulOutput {
 public:
-  CXDaysOutput(EXDays Period, bool bPercent, const std::shared_ptr<CSimulation>& pSimul)
-      : CStatefulOutput(5, false), Period(Period), bPercent(bPercent), wpSimul(pSimul) {
+  CXDaysOutput(EXDays Period, const std::shared_ptr<CSimulation>& pSimul)
+      : CStatefulOutput(5, false), Period(Period), wpSimul(pSimul) {
     CHECK_INPUT(pSimul, "pSimul_");
   }
 
@@ -25,7 +26,7 @@ public:
 
     const double NAV = GetNAV(*Simul), Deposits = GetDeposits(*Simul);
     if (!bFirst) {
-      PeriodValue = PeriodResult(NAV, Deposits);
+      PeriodValue = PeriodResult((NAV - Deposits) - (PrevValue - PrevDeposits), PrevValue);
       bUpdated = true;
     }
     if (!bDone) {
@@ -51,19 +52,15 @@ public:
   }
 
 private:
+  virtual double PeriodResult(double Profit, double StartNAV) const = 0;
+
   bool BeginsPeriod(unsigned Day) const {
     if (Period == EXDays::WEEK) return !LastDate || Types::WeekDay(Day) < Types::WeekDay(LastDate);
     const auto N = static_cast<unsigned>(Period);
     return Day / N > LastDate / N;
   }
 
-  double PeriodResult(double NAV, double Deposits) const {
-    const double Profit = (NAV - Deposits) - (PrevValue - PrevDeposits);
-    return bPercent ? Profit * 100.0 / PrevValue : Profit;
-  }
-
   const EXDays Period;
-  const bool bPercent;
   const std::weak_ptr<CSimulation> wpSimul;
   unsigned LastDate = 0;  ///< The day that opened the running period; for weeks, that of the last update.
   double PeriodValue = 0;
@@ -72,12 +69,22 @@ private:
   bool bFirst = true;  ///< No period has been opened yet.
 };
 
+class CXDaysProfit final : public CXDaysOutput {
+  using CXDaysOutput::CXDaysOutput;
+  double PeriodResult(double Profit, double) const override { return Profit; }
+};
+
+class CXDaysROI final : public CXDaysOutput {
+  using CXDaysOutput::CXDaysOutput;
+  double PeriodResult(double Profit, double StartNAV) const override { return Profit * 100.0 / StartNAV; }
+};
+
 }  // namespace
 
 TOutputPtr MakeXDaysProfit(EXDays Period, const std::shared_ptr<CSimulation>& pSimul) {
-  return std::make_shared<CXDaysOutput>(Period, false, pSimul);
+  return std::make_shared<CXDaysProfit>(Period, pSimul);
 }
 
 TOutputPtr MakeXDaysROI(EXDays Period, const std::shared_ptr<CSimulation>& pSimul) {
-  return std::make_shared<CXDaysOutput>(Period, true, pSimul);
+  return std::make_shared<CXDaysROI>(Period, pSimul);
 }

@@ -8,7 +8,8 @@ namespace {
 
 TPositionPtr Previous(const TPositionPtr& pPosition) { return pPosition->wpPreviousClosed.lock(); }
 
-/// How a formula behaves along a chain. Each functor of this file has its own as a base.
+/// Whether a formula's values may be remembered and, if not, what walking costs. Each functor of this file
+/// works out its own when it is built, and has them as a base, where `TraitsOf` finds them.
 struct CChainTraits {
   static constexpr int MAXNUMWALKS = 2;
 
@@ -27,6 +28,7 @@ struct CChainTraits {
   int NumWalks = 0;      ///< How deeply one application nests walks along the chain.
 };
 
+/// A measure changes from day to day, and so does whatever reads one.
 CChainTraits TraitsOf(const ISimulFunctor* pNode) {
   if (!pNode) return {};
   if (const auto* pKnown = dynamic_cast<const CChainTraits*>(pNode)) return *pKnown;
@@ -47,13 +49,18 @@ public:
         bCondSettled(TraitsOf(pCond.get()).bSettled) {}
 
   T operator()(const TPositionPtr& pPosition) const override {
-    TPositionPtr pFirst = KeepFirst(nullptr);
+    TPositionPtr pFirst = GetFirst();
     if (!pFirst) pFirst = KeepFirst(FindEarliest(pCond ? Previous(pPosition) : pPosition));
     return pFirst ? (*pValue)(pFirst) : T();
   }
 
 private:
-  /// The position kept, which `pFound` becomes if there is none yet.
+  TPositionPtr GetFirst() const {
+    const std::lock_guard Lock(Mutex);
+    return pFirstPosition;
+  }
+
+  /// The position kept. `pFound`, which may be null, becomes that unless another run was quicker.
   TPositionPtr KeepFirst(const TPositionPtr& pFound) const {
     const std::lock_guard Lock(Mutex);
     if (!pFirstPosition && pFound) pFirstPosition = Snapshot(*pFound);
@@ -61,6 +68,7 @@ private:
   }
 
   TPositionPtr FindEarliest(const TPositionPtr& pLatest) const {
+    // While nothing has passed, a remembered count spares every position the walk.
     const auto Count = [this](double Num, const TPositionPtr& p) { return Num + Passes(pCond, p); };
     if (pLatest && bCondSettled && NumPassed.TotalAt(pLatest, Count) == 0) return nullptr;
 
@@ -110,7 +118,7 @@ private:
   const TConditionPtr pCond, pFilter;
 };
 
-class CSumFunctor final : public IPositionFunctor<double>, public CChainTraits {
+class CSumFunctor : public IPositionFunctor<double>, public CChainTraits {
 public:
   /// Without `pValue` each position counts as 1.
   CSumFunctor(const TPriceFunctorPtr& pValue, const TListFunctorPtr& pList)
@@ -144,6 +152,11 @@ private:
   mutable CChainMemo Sums;
 };
 
+class CNumFunctor final : public CSumFunctor {
+public:
+  explicit CNumFunctor(const TListFunctorPtr& pList) : CSumFunctor(nullptr, pList) {}
+};
+
 }  // namespace
 
 template <class T>
@@ -157,7 +170,7 @@ TListFunctorPtr MakeConsecutiveFunctor(const TConditionPtr& pCond, const TCondit
   return std::make_shared<CConsecutiveFunctor>(pCond, pFilter);
 }
 
-TPriceFunctorPtr MakeNumFunctor(const TListFunctorPtr& pList) { return MakeSumFunctor(nullptr, pList); }
+TPriceFunctorPtr MakeNumFunctor(const TListFunctorPtr& pList) { return std::make_shared<CNumFunctor>(pList); }
 
 TPriceFunctorPtr MakeSumFunctor(const TPriceFunctorPtr& pValue, const TListFunctorPtr& pList) {
   return std::make_shared<CSumFunctor>(pValue, pList);

@@ -45,3 +45,8 @@ private:
 };
 
 using COperationFunctor = CPositionOperation<IPositionFunctor<double>, double>;
+
+inline TPriceFunctorPtr MakeOperationFunctor(TArithmetic Op, const CFunctorOperand& Operand1,
+                                             const CFunctorOperand& Operand2) {
+  return std::make_shared<COperationFunctor>(Op, Operand1, Operand2);
+}

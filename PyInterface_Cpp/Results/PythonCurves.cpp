@@ -6,6 +6,7 @@
 #include "PyInterface_Cpp/Results/Histogram.h"
 
 py_list Evolution2Py(const TEvolution& Points, const TTimeRangePtr& pRange) {
+  const py_gil_lock Lock;
   py_list List;
   for (const auto& [Time, Value] : Points)
     List.append(make_tuple(Obj2Py(CTime(Time, pRange)), py_float(Value)));
@@ -13,6 +14,7 @@ py_list Evolution2Py(const TEvolution& Points, const TTimeRangePtr& pRange) {
 }
 
 TEvolution Py2Evolution(const py_list& List) {
+  const py_gil_lock Lock;
   TEvolution Points;
   for (int i = 0; i < List.size(); ++i) {
     const py_tuple Vertex(List[i].get());

@@ -1,4 +1,4 @@
-/// Evolution curves in their Python form, a list of ("CTime", float). Both need the interpreter lock.
+/// Evolution curves in their Python form, a list of ("CTime", float). Both take the interpreter lock.
 #pragma once
 
 #include <Python.h>

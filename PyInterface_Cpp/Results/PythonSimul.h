@@ -15,3 +15,6 @@ DECLARE_PY_TYPE(std::shared_ptr<CSimulation>);
 inline const std::shared_ptr<CSimulation>& Py2Simul(PyObject* O) {
   return GetT<std::shared_ptr<CSimulation>>(O);
 }
+
+/// The measures of a dictionary {name: "ISimulOutput"}. Takes the interpreter lock.
+TOutputs ExtractOutput(const py_dict& Outputs);

@@ -9,7 +9,7 @@
 
 namespace {
 
-class CFunctionOutput final : public ISimulOutput {
+class CFunctionOutput : public ISimulOutput {
 public:
   CFunctionOutput(double (*ValueFun)(const CSimulation&), const std::shared_ptr<CSimulation>& pSimul)
       : ISimulOutput(0, true), ValueFun(ValueFun), wpSimul(pSimul) {}
@@ -19,6 +19,17 @@ public:
 private:
   double (*const ValueFun)(const CSimulation&);
   const std::weak_ptr<CSimulation> wpSimul;
+};
+
+class CNumSimultaneousPositions final : public CFunctionOutput {
+public:
+  explicit CNumSimultaneousPositions(const std::shared_ptr<CSimulation>& pSimul)
+      : CFunctionOutput(Count, pSimul) {
+    CHECK_INPUT(pSimul, "pSimul_");
+  }
+
+private:
+  static double Count(const CSimulation& Simul) { return Simul.GetPortfolio()->NumOpenPositions(); }
 };
 
 std::weak_ptr<CSimulBarData> BarDataOf(const std::shared_ptr<CSimulation>& pSimul) {
@@ -169,9 +180,7 @@ TOutputPtr MakeFunctionOutput(double (*ValueFun)(const CSimulation&),
 }
 
 TOutputPtr MakeNumSimultaneousPositions(const std::shared_ptr<CSimulation>& pSimul) {
-  CHECK_INPUT(pSimul, "pSimul_");
-  return MakeFunctionOutput(
-      [](const CSimulation& Simul) -> double { return Simul.GetPortfolio()->NumOpenPositions(); }, pSimul);
+  return std::make_shared<CNumSimultaneousPositions>(pSimul);
 }
 
 TOutputPtr MakeNumDays(const std::shared_ptr<CSimulation>& pSimul) {

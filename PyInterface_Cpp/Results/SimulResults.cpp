@@ -18,8 +18,6 @@ auto ExtractNamed(const py_dict& Dictionary, const auto& Convert) {
   return Named;
 }
 
-TOutputs ExtractOutput(const py_dict& Outputs) { return ExtractNamed(Outputs, Py2SPOutput); }
-
 CEvolutionCurve Py2EvolutionCurve(PyObject* O) {
   const py_tuple Evo(O);
   CHECK_ARG(Evo.size() == 2, "Evo.size() == 2");
@@ -71,6 +69,11 @@ void RestoreResultState(const CSimulation& Simul, const py_tuple& Args) {
 }
 
 }  // namespace
+
+TOutputs ExtractOutput(const py_dict& Outputs) {
+  const py_gil_lock Lock;
+  return ExtractNamed(Outputs, Py2SPOutput);
+}
 
 void AddResultMethods(TSimulAttributes& Attributes) {
   Attributes.def_args<SetOutput>("SetOutput")

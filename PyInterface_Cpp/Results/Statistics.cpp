@@ -96,6 +96,12 @@ struct CStdDevTally {
   double Count = 0, Mean = 0, SumOfSquares = 0;
 };
 
+using CNumOutput = CTallyOutput<CNumTally>;
+using CSumOutput = CTallyOutput<CSumTally>;
+using CAvgOutput = CTallyOutput<CAvgTally>;
+using CStdDevOutput = CTallyOutput<CStdDevTally>;
+
+/// Keeps the first sample, and then each one that `TIsBeyond` the one kept.
 template <class TIsBeyond>
 class CExtremeOutput final : public CStatefulOutput {
 public:
@@ -141,6 +147,9 @@ private:
   double Extreme;
 };
 
+using CMinOutput = CExtremeOutput<std::less<>>;
+using CMaxOutput = CExtremeOutput<std::greater<>>;
+
 class CFirstOutput final : public ISimulOutput {
 public:
   explicit CFirstOutput(const TOutputPtr& pInner) : ISimulOutput(1, false, pInner), pInner(pInner) {}
@@ -174,28 +183,26 @@ private:
 
 }  // namespace
 
-TOutputPtr MakeNumOutput(const TConditionPtr& pCond) {
-  return std::make_shared<CTallyOutput<CNumTally>>(nullptr, pCond);
-}
+TOutputPtr MakeNumOutput(const TConditionPtr& pCond) { return std::make_shared<CNumOutput>(nullptr, pCond); }
 
 TOutputPtr MakeSumOutput(const TPriceFunctorPtr& pValue, const TConditionPtr& pCond) {
-  return std::make_shared<CTallyOutput<CSumTally>>(pValue, pCond);
+  return std::make_shared<CSumOutput>(pValue, pCond);
 }
 
 TOutputPtr MakeAvgOutput(const TPriceFunctorPtr& pValue, const TConditionPtr& pCond) {
-  return std::make_shared<CTallyOutput<CAvgTally>>(pValue, pCond);
+  return std::make_shared<CAvgOutput>(pValue, pCond);
 }
 
 TOutputPtr MakeStdDevOutput(const TPriceFunctorPtr& pValue, const TConditionPtr& pCond) {
-  return std::make_shared<CTallyOutput<CStdDevTally>>(pValue, pCond);
+  return std::make_shared<CStdDevOutput>(pValue, pCond);
 }
 
 TOutputPtr MakeMinOutput(const TOutputPtr& pValue, const TConditionPtr& pCond) {
-  return std::make_shared<CExtremeOutput<std::less<>>>(pValue, pCond, std::numeric_limits<double>::max());
+  return std::make_shared<CMinOutput>(pValue, pCond, std::numeric_limits<double>::max());
 }
 
 TOutputPtr MakeMaxOutput(const TOutputPtr& pValue, const TConditionPtr& pCond) {
-  return std::make_shared<CExtremeOutput<std::greater<>>>(pValue, pCond, 0.0);
+  return std::make_shared<CMaxOutput>(pValue, pCond, 0.0);
 }
 
 TOutputPtr MakeFirstOutput(const TOutputPtr& pInner) { return std::make_shared<CFirstOutput>(pInner); }

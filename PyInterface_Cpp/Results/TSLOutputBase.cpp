@@ -12,8 +12,9 @@ namespace {
 
 using TDivide = divides_or_infinity<double>;
 
-struct CPower {
-  double operator()(double Base, double Exponent) const { return std::pow(Base, Exponent); }
+template <class T>
+struct power {
+  T operator()(T Base, T Exponent) const { return std::pow(Base, Exponent); }
 };
 
 template <class TOp>
@@ -21,9 +22,11 @@ auto Apply(double Left, double Right) {
   return TOp()(Left, Right);
 }
 
+bool IsPrice(PyObject* O) { return PyFloat_Check(O) || PyInt_Check(O) || PyLong_Check(O); }
+
 /// The value of a number operand. Anything else is refused with `Text`.
 double NumberOperand(PyObject* O, const char* Text) {
-  CHECK_ARG(PyFloat_Check(O) || PyInt_Check(O) || PyLong_Check(O), Text);
+  CHECK_ARG(IsPrice(O), Text);
   return py_object::tonum(O);
 }
 
@@ -71,13 +74,12 @@ TPriceFunctorPtr PriceFunctorOp(PyObject* Left, PyObject* Right) {
     const CFunctorOperand Operand1 = FunctorOrNumber(O1, "IsPrice(O1)");
     const CFunctorOperand Operand2 =
         IsSPOutput(O2) ? CFunctorOperand{.pOutput = Py2SPOutput(O2)} : FunctorOrNumber(O2, "IsPrice(O2)");
-    return std::make_shared<COperationFunctor>(Apply<TOp>, Operand1, Operand2);
+    return MakeOperationFunctor(Apply<TOp>, Operand1, Operand2);
   });
 }
 
 TPriceFunctorPtr PriceFunctorNeg(const TPriceFunctorPtr& pFunctor) {
-  return std::make_shared<COperationFunctor>(Apply<std::multiplies<>>, CFunctorOperand{.Number = -1},
-                                             CFunctorOperand{.pFunctor = pFunctor});
+  return MakeOperationFunctor(Apply<std::multiplies<>>, {.Number = -1}, {.pFunctor = pFunctor});
 }
 
 TConditionPtr PriceFunctorRichCmp(const TPriceFunctorPtr& pFunctor, PyObject* Arg2, int Code) {
@@ -110,7 +112,7 @@ TypeAttributes<TOutputPtr> CTypeWrapper<TOutputPtr>::GetType() {
       .nb_subtract<OutputOp<std::minus<>>>()
       .nb_multiply<OutputOp<std::multiplies<>>>()
       .nb_divide<OutputOp<TDivide>>()
-      .nb_power<OutputOp<CPower>>();
+      .nb_power<OutputOp<power<double>>>();
 }
 
 template <>
