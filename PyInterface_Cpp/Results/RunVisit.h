@@ -1,8 +1,11 @@
 #pragma once
 
+#include <Python.h>
+
 #include <memory>
 #include <optional>
 
+#include "PyInterface_Cpp/Bridge/PyLock.h"
 #include "Simulation/StateLock.h"
 
 /// Lets a measure read the simulation or the market data that it was made for, whoever is asking: that run
@@ -16,11 +19,10 @@ public:
     if (pPart->pStateLock->IsHeld()) return;
 
     // Two runs may name each other's measures, so neither may wait for the other with its own lock held.
-    CStateLock* pVisitor = CRunGuard::Innermost();
-    if (pVisitor) Pause.emplace(*pVisitor);
+    if (CStateLock* pVisitor = CRunGuard::Innermost()) Pause.emplace(*pVisitor);
     Guard.emplace(pPart->pStateLock);
     // An inline run is kept still by the interpreter lock alone, which a worker's day end does not have.
-    CHECK_INPUT(!pVisitor || !pPart->pStateLock->bRunning, "the measure's own simulation is running");
+    if (pPart->pStateLock->bRunning) InterpreterLock.emplace();
   }
 
   const TPart& operator*() const { return *pPart; }
@@ -30,4 +32,5 @@ private:
   const std::shared_ptr<TPart> pPart;
   std::optional<CFairLock::CPause> Pause;
   std::optional<CRunGuard> Guard;
+  std::optional<py_gil_lock> InterpreterLock;
 };

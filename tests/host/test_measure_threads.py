@@ -1,4 +1,6 @@
 """Measures that are read, and shared, while workers drive them."""
+import time
+
 import round_trips
 from backtests import CASH
 from host import lib
@@ -34,5 +36,25 @@ class MeasureThreadTest(round_trips.TestCase):
             run.Launch(1)
         while not all(run.IsDone() for run in runs):
             pass
-        for run in runs:
-            self.assertIn(run.PopLog(), ['', "the measure's own simulation is running\n"])
+        self.assertEqual([run.PopLog() for run in runs], ['', ''])
+
+    def test_a_worker_reads_an_inline_run(self):
+        inline, reader = self.two_runs()
+        inline.SetOutput({}, {}, {})
+        reader.SetOutput({'peak': lib.Max(lib.CreateNAV(inline), lib.NoCond())}, {}, {})
+        reader.Launch(1)
+        inline.Launch(0)
+        while not reader.IsDone():
+            time.sleep(0.001)
+        self.assertEqual(reader.PopLog(), '')
+        self.assertIn(reader.GetResult('peak'), [CASH, CASH + COUNT])
+
+    def test_a_script_on_a_worker_measures_an_inline_run_of_its_own(self):
+        inner = self.replay([3, -1])
+        inner.SetOutput({'peak': lib.Max(lib.CreateNAV(inner), lib.NoCond())}, {}, {})
+        outer = self.backtest([self.instrument('ACME', [10.0])], 'inner.Launch(0)', dict(inner=inner))
+        outer.SetOutput({}, {}, {})
+        outer.Launch(1)
+        while not outer.IsDone():
+            time.sleep(0.001)
+        self.assertEqual((inner.IsDone(), inner.PopLog(), inner.GetResult('peak')), (1, '', CASH + 3))
