@@ -23,23 +23,23 @@ CChartTicks::CChartTicks(CBlockFile File_, CBlockFile& DayFile, TTimeRangePtr pT
   CHECK_INPUT(!TickFileDayPos.empty());
 }
 
-std::optional<RawTick> CChartTicks::SeekDay(unsigned Day) {
-  const auto Entry = TickFileDayPos.find(Day);
-  std::int64_t TickPos = Entry == TickFileDayPos.end() ? 0 : Entry->second;
-  if (TickPos == 0) {
-    // The index does not say, so the blocks before the day are walked over.
-    std::int64_t HeaderPos = 0;
-    RawTickDay Header;
-    for (File.Seek(0); File.Read(Header) && Header.Date < Day; File.Seek(HeaderPos)) {
-      HeaderPos += HeaderSize + std::max(Header.NumTicks, 0) * TickSize;
-      if (Header.NumTicks > 0) TickPos = HeaderPos - TickSize;
-    }
-    if (TickPos == 0) {
-      File.Seek(HeaderPos);
-      return std::nullopt;
-    }
+std::int64_t CChartTicks::FindLastTickBefore(unsigned Day) {
+  if (const auto Entry = TickFileDayPos.find(Day); Entry != TickFileDayPos.end() && Entry->second != 0)
+    return Entry->second;
+
+  RawTickDay Header;
+  for (File.Seek(WalkPos); File.Read(Header) && Header.Date < Day; File.Seek(WalkPos)) {
+    WalkPos += HeaderSize + std::max(Header.NumTicks, 0) * TickSize;
+    if (Header.NumTicks > 0) WalkedLastTicks[Header.Date] = WalkPos - TickSize;
   }
+  const auto Later = WalkedLastTicks.lower_bound(Day);
+  return Later == WalkedLastTicks.begin() ? 0 : std::prev(Later)->second;
+}
+
+std::optional<RawTick> CChartTicks::SeekDay(unsigned Day) {
+  const std::int64_t TickPos = FindLastTickBefore(Day);
   File.Seek(TickPos);
+  if (TickPos == 0) return std::nullopt;
   RawTick Raw;
   CHECK_INPUT(File.Read(Raw), "0");
   // After an empty block, the six bytes before a header may be the end of that block's header.

@@ -25,6 +25,9 @@ public:
   void GetFromTicks(std::vector<CBar>& Out, unsigned TimeFrame, const CTime& Begin, const CTime& End);
 
 private:
+  /// The offset of the last tick before the day, or 0. Where the index does not say, the blocks are walked.
+  std::int64_t FindLastTickBefore(unsigned Day);
+
   /// Goes to the day's header, and returns the last tick stored before it if there is one.
   std::optional<RawTick> SeekDay(unsigned Day);
 
@@ -38,4 +41,8 @@ private:
   CBlockFile File;
   std::map<unsigned, std::int32_t> TickFileDayPos;
   TTimeRangePtr pTimeRange;
+
+  /// No block is walked twice, or a chart with an outdated index would read the file once for every day.
+  std::int64_t WalkPos = 0;                          ///< of the first header not walked yet
+  std::map<unsigned, std::int64_t> WalkedLastTicks;  ///< the offset of each walked day's last tick
 };

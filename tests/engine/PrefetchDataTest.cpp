@@ -1,5 +1,6 @@
 /// What a chart's bar getter relies on, and the host cannot see from a single request.
 #include "PyInterface_Cpp/MarketData/BarPrefetchData.h"
+#include "PyInterface_Cpp/MarketData/ChartTicks.h"
 #include "PyInterface_Cpp/MarketData/ReplaceFile.h"
 #include "tests/engine/Checks.h"
 #include "tests/engine/PriceFiles.h"
@@ -38,6 +39,29 @@ TEST(PrefetchData, AnswersAnyNumberOfRequestsEvenAfterItsPricesAreReplaced) {
   EXPECT_THAT(Closes(Types::OneWeek), testing::ElementsAre(2));
   AddDay(20100111, 3);
   EXPECT_THAT(Closes(Types::OneWeek), testing::ElementsAre(2, 3));
+}
+
+TEST(PrefetchData, TickBlocksThatTheIndexLacksAreWalkedOnlyOnce) {
+  const CTempFolder Folder;
+  const std::string Path =
+      WriteTicks(Folder.InstrumentPath("ACME", ".tic"), {{20100104, {{1, 10000, 10000}, {2, 15000, 15000}}},
+                                                         {20100105, {}},
+                                                         {20100106, {{1, 20000, 20000}}},
+                                                         {20100107, {{1, 25000, 25000}}},
+                                                         {20100108, {{1, 30000, 30000}}}});
+  std::filesystem::resize_file(SiblingPath(Path, ".day"), sizeof(RawDayPos));
+  CBlockFile Index(SiblingPath(Path, ".day"));
+  CChartTicks Ticks(CBlockFile(Path, sizeof(RawTickDay)), Index, Types::GetDefaultTimeRange());
+  const auto OpenOf = [&](unsigned Day) { return Ticks.MakeBar(Day, 0, 10).FirstBid; };
+  EXPECT_EQ(OpenOf(20100107), 2);
+  EXPECT_EQ(OpenOf(20100104), 1);
+
+  // A second walk would now lose its way at the first header.
+  std::fstream File(Path);
+  WriteRecord(File, RawTickDay{20100104, 1000});
+  File.close();
+  EXPECT_EQ(OpenOf(20100108), 2.5);
+  EXPECT_EQ(OpenOf(20100106), 1.5);
 }
 
 }  // namespace
