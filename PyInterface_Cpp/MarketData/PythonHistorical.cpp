@@ -52,8 +52,11 @@ CVendorBar ReadEntry(const py_dict& Dictionary, const py_object& Key, bool bAdjC
 
 C24BBar ToRecord(const CVendorBar& Bar, double Factor) {
   Bar.Time.CheckConsistency();
-  return {Bar.Time.Day,      Bar.Time.Seconds, Bar.Volume,        Bar.Open * Factor,
-          Bar.High * Factor, Bar.Low * Factor, Bar.Close * Factor};
+  const C24BBar Record(Bar.Time.Day, Bar.Time.Seconds, Bar.Volume, Bar.Open * Factor, Bar.High * Factor,
+                       Bar.Low * Factor, Bar.Close * Factor);
+  // Month 0 fits a record, but the readers would refuse the file for it.
+  Types::CheckDay(Bar.Time.Day);
+  return Record;
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ class AdjustedWriterTest(TestCase):
                 ({key: list(value)}, TypeError, '!Obj || PyTuple_Check(Obj)'),
                 ({key: u'value'}, TypeError, '!pObj || !PyUnicode_Check(pObj)'),
                 ({key + (0,): value}, TypeError, 'ObjDate.size()==2'),
+                ({(20120003, 0): value}, RuntimeError, 'Month >= 1 && Month <= 12'),
                 ({key: (1000,) + value[1:]}, TypeError, 'PyFloat_Check(ObjData[0].get())'),
                 ({key: value[:5]}, TypeError, 'pObj && Id>=0 && Id<size()'),
                 ({key: value[:5] + ('49',)}, TypeError, 'a float is required'),
