@@ -30,8 +30,6 @@ void BarGetter__exit__(PyObject*) {
   GetterMutex->unlock();
 }
 
-CWindowStack& Windows() { return IBarGetter::Reader("pCurGetter && !pCurGetter->Stack.empty()").Stack; }
-
 }  // namespace
 
 DECLARE_PY_TYPE(TGetterPtr) {
@@ -64,24 +62,24 @@ void ClearBarGetter(PyObject* Getter) {
 void PyPushGetter(int Start, int Periods) {
   PyEntry([&] {
     CHECK_INPUT(Periods >= 0);
-    CWindowStack& Stack = IBarGetter::Reader().Stack;
-    if (Stack.empty())
-      Stack.PushAt(Start, Periods);
+    CHECK_INPUT(IBarGetter::Current(), "pCurGetter");
+    if (IBarGetter::Reader().Stack.empty())
+      IBarGetter::Reader().Stack.PushAt(Start, Periods);
     else
-      Stack.Push(Start, Periods);
+      IBarGetter::Push(Start, Periods);
   });
 }
 
 void PyPopGetter() {
-  PyEntry([] { Windows().Pop(); });
+  PyEntry([] { IBarGetter::Pop(); });
 }
 
 int GetPeriods() {
-  return PyEntry([] { return Windows().Periods(); });
+  return PyEntry([] { return IBarGetter::Periods(); });
 }
 
 int FirstPeriod() {
-  return PyEntry([] { return Windows().Periods() - 1; });
+  return PyEntry([] { return IBarGetter::Periods() - 1; });
 }
 
 int TimeEvent(unsigned TF) {

@@ -83,7 +83,7 @@ void CCurrentSetter::EnterChart(CBarGetter& Chart, unsigned TF, bool bGetTFBar) 
   const auto Later =
       std::ranges::partition_point(Sub.Bars, [&](const CBar& Bar) { return Bar.Time <= Time; });
   const int BarsAgo = static_cast<int>(Sub.Bars.end() - Later);
-  Window.emplace(Sub.Stack, CWindow{BarsAgo, BarsAgo});
+  Window.emplace(Sub.Stack, BarsAgo);
   Evaluation.pCurGetter = &Sub;
   if (!bGetTFBar || !IsHigher(TF, Chart.TimeFrame) || Later == Sub.Bars.begin() || Time.Day == 0) return;
 
@@ -106,5 +106,5 @@ void CCurrentSetter::EnterRun(const TRunLink& Run, int Ticker, unsigned TF, bool
 
   const int BarsAgo = Align(Getter, *pOuter);
   if (bGetTFBar && IsHigher(TF, pOuter->TimeFrame)) Rebuild(Getter, BarsAgo, *pOuter);
-  Window.emplace(Getter.Stack, CWindow{BarsAgo, BarsAgo});
+  Window.emplace(Getter.Stack, BarsAgo);
 }

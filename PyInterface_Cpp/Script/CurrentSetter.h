@@ -22,7 +22,7 @@ private:
 
   std::optional<CBacktestBarGetter> RunGetter;  ///< First, so that it is no longer current when destroyed.
   const CEvaluationScope Scope;
-  std::optional<CWindowScope> Window;
+  std::optional<CWindowStack::CScope> Window;
   CBarGetter* pRebuilt = nullptr;  ///< The getter in which a rebuilt bar stands in for `SavedBar`.
   CBar SavedBar;
 };

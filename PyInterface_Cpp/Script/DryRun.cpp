@@ -1,7 +1,6 @@
 #include "PyInterface_Cpp/Script/DryRun.h"
 
-#include <algorithm>
-
+namespace NFuns {
 namespace {
 
 CBar SyntheticBar(double First, double High, double Low, double Last) {
@@ -9,12 +8,29 @@ CBar SyntheticBar(double First, double High, double Low, double Last) {
   return {Time, 10000, First, First, High, High, Low, Low, Last, Last};
 }
 
+CDryRunGetter& DryRun(const char* Refusal = "pCurGetter") {
+  CHECK_INPUT(GetterMutex->IsHeld(), Refusal);
+  return *Evaluation.pDryRun;
+}
+
+const CBar& GetCurrentBar(int Id) { return DryRun().GetBar(GetTopStart() + Id); }
+CBarRange GetCurrentBars(int From, int To) { return DryRun().GetBars(GetTopStart() + From, To - From); }
+void PushGetter(int Start, int Periods) { DryRun().Stack.Push(Start, Periods); }
+void PopGetter() { DryRun(CWindowStack::NoWindow).Stack.Pop(); }
+int Periods() { return DryRun(CWindowStack::NoWindow).Stack.Periods(); }
+
 }  // namespace
+
+CDryRunScope::CDryRunScope(CDryRunGetter& Getter)
+    : Hooks({GetCurrentBar, GetCurrentBars, PushGetter, PopGetter, Periods}) {
+  CHECK_INPUT(!Evaluation.pDryRun, "!bProcessing");
+  Evaluation.pDryRun = &Getter;
+}
 
 // The prices differ from bar to bar, so that a script which divides by a difference does not fail.
 
 const CBar& CDryRunGetter::GetBar(int BarsAgo) {
-  Max = std::max(Max, BarsAgo + 1);
+  SetMax(BarsAgo + 1);
   const double X = BarsAgo * 0.5;
   const double Price = (X * X + 5.22) - X;
   Bars.assign(1, SyntheticBar(Price, Price + 0.1, Price, Price + 0.05));
@@ -23,7 +39,7 @@ const CBar& CDryRunGetter::GetBar(int BarsAgo) {
 
 CBarRange CDryRunGetter::GetBars(int BarsAgo, int NumBars) {
   const int Reach = BarsAgo + NumBars;
-  Max = std::max(Max, Reach);
+  SetMax(Reach);
   const double First = Reach * 0.1 + 0.33;
   const double Last = 0.3 + First;
   Bars.assign(NumBars, SyntheticBar(First, Last, Last, Last));
@@ -42,3 +58,5 @@ bool CDryRunGetter::PreGet(const CIndicScript& Script, int Period, int Id) {
   SubSlices.insert(SubSlices.begin(), {Script, Len, End});
   return true;
 }
+
+}  // namespace NFuns

@@ -1,15 +1,19 @@
+/// The dry run: one evaluation of an indicator on synthetic bars, which shows how far back it reads and which
+/// other indicators it reads.
 #pragma once
 
 #include <Python.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
+#include "PyInterface_Cpp/Script/BarHooks.h"
 #include "PyInterface_Cpp/Script/IndicatorSlice.h"
-#include "PyInterface_Cpp/Script/TSLBar.h"
 
-/// The synthetic bars of a dry run, which note how far back an indicator reads and which others it reads.
-/// While it is `Evaluation.pDryRun`, every bar and window comes from here and nothing is cached.
+namespace NFuns {
+
+/// The synthetic bars, and the notes of what has been read. Nothing is cached for them.
 class CDryRunGetter final : public IBarGetter {
 public:
   CDryRunGetter() : IBarGetter(Types::OneDay, true) {}
@@ -27,6 +31,20 @@ public:
   std::vector<CIndicSlice> SubSlices;  ///< One for each function and length, the latest request first.
 
 private:
+  void SetMax(int NumBars) { Max = std::max(Max, NumBars); }
+
   std::map<py_object, int> MaxProcessedId;  ///< By function, the oldest bar at which it was evaluated.
   std::vector<CBar> Bars;
 };
+
+/// Holds `GetterMutex` and points the hooks at `Getter`. Refuses to begin inside another dry run.
+class CDryRunScope {
+public:
+  explicit CDryRunScope(CDryRunGetter& Getter);
+
+private:
+  const CEvaluationScope Scope;
+  const CHookScope Hooks;
+};
+
+}  // namespace NFuns

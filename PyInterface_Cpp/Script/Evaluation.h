@@ -4,10 +4,12 @@
 #include "Simulation/FairLock.h"
 #include "Simulation/Immortal.h"
 
-class CDryRunGetter;
 class CScriptRun;
 class IBarGetter;
 struct CPriceLevel;
+namespace NFuns {
+class CDryRunGetter;
+}
 
 /// Held from a bar getter's "__enter__" to its "__exit__", and by every `CEvaluationScope`.
 extern CImmortal<CFairLock> GetterMutex;
@@ -15,9 +17,9 @@ extern CImmortal<CFairLock> GetterMutex;
 /// Nothing here is owned: each pointer is set by a scope that outlives its use.
 struct CEvaluation {
   IBarGetter* pCurGetter = nullptr;
-  CDryRunGetter* pDryRun = nullptr;      ///< While there is one, it answers in place of `pCurGetter`.
-  const CPriceLevel* pPrices = nullptr;  ///< The top of the price stack.
-  CScriptRun* pStepRun = nullptr;        ///< The backtest whose strategy step is in progress.
+  NFuns::CDryRunGetter* pDryRun = nullptr;  ///< While there is one, the hooks lead to it.
+  const CPriceLevel* pPrices = nullptr;     ///< The top of the price stack.
+  CScriptRun* pStepRun = nullptr;           ///< The backtest whose strategy step is in progress.
   int NumScopes = 0;
 };
 

@@ -13,9 +13,13 @@ struct CIndicScript {
   bool bPersistent;  ///< It keeps variables between calls, and needs a warm-up.
 };
 
+namespace NFuns {
+
 /// Another indicator that a dry run has seen a script read, and that is computed ahead of it.
 struct CIndicSlice {
   CIndicScript Script;
   int Len;  ///< The length of its window.
   int End;  ///< The oldest bar at which it was read, counted back from the reader's own bar.
 };
+
+}  // namespace NFuns

@@ -22,6 +22,7 @@ CStepScope::CStepScope(CScriptRun& Run, int Ticker, unsigned TimeFrame) {
   if (!Run.BarData().pStateLock->AcquireUnlessStopped(*GetterMutex)) return;
   const std::lock_guard Acquired(*GetterMutex, std::adopt_lock);
   Scope.emplace();
+  if (Evaluation.pDryRun) Hooks.emplace(DefaultHooks);
   Evaluation = {.pStepRun = &Run, .NumScopes = Evaluation.NumScopes};
   Evaluation.pCurGetter = &Getter.emplace(TimeFrame, Ticker, Run.Link());
 }

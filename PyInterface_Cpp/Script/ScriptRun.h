@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PyInterface_Cpp/Script/BacktestBarGetter.h"
+#include "PyInterface_Cpp/Script/BarHooks.h"
 #include "PyInterface_Cpp/Script/RunLink.h"
 #include "Simulation/BarData.h"
 
@@ -49,4 +50,5 @@ public:
 private:
   std::optional<CBacktestBarGetter> Getter;  ///< First, so that it is no longer current when it is destroyed.
   std::optional<CEvaluationScope> Scope;
+  std::optional<CHookScope> Hooks;
 };

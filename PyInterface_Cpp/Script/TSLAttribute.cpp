@@ -21,22 +21,19 @@ public:
 
   py_object __getitem__(long Id) const override {
     CHECK_INPUT(Id >= 0 && Id <= MaxSeriesId, "invalid id");
-    IBarGetter& Getter = IBarGetter::Reader();
-    const int BarsAgo = Getter.GetStart() + static_cast<int>(Id);
-    const CBar& Bar = Getter.GetBar(BarsAgo);
-    if (IsMissing(Bar)) throw CAvailableBarError(BarsAgo);
+    const int Offset = static_cast<int>(Id);
+    const CBar& Bar = IBarGetter::GetCurrentBar(Offset);
+    if (IsMissing(Bar)) throw CAvailableBarError(GetTopStart() + Offset);
     return GetValue(Bar);
   }
 
   py_list __getslice__(long i, long j) const override {
     CheckSlice(i, j);
-    const int NumBars = static_cast<int>(j - i);
+    const int From = static_cast<int>(i), To = static_cast<int>(j), NumBars = To - From;
     // The list comes first: making it can start a garbage collection, and no bar range outlasts Python code.
     py_list Values(NumBars, true);
-    IBarGetter& Getter = IBarGetter::Reader();
-    const int BarsAgo = Getter.GetStart() + static_cast<int>(i);
-    const CBarRange Bars = Getter.GetBars(BarsAgo, NumBars);
-    if (Bars.empty()) throw CAvailableBarError(BarsAgo + NumBars);
+    const CBarRange Bars = IBarGetter::GetCurrentBars(From, To);
+    if (Bars.empty()) throw CAvailableBarError(GetTopStart() + To);
     for (int k = 0; k < NumBars; ++k) Values.setitem(NumBars - 1 - k, GetValue(Bars[k]));
     return Values;
   }

@@ -52,16 +52,18 @@ public:
 
   int GetStart() const { return Stack.Top().Start; }
 
+  /// The hooks, through which scripts read bars and open windows. `Id`, `From` and `To` count back from the
+  /// start of the current window. They lead to the current getter, except during a dry run.
+  static const CBar& (*GetCurrentBar)(int Id);
+  static CBarRange (*GetCurrentBars)(int From, int To);
+  static void (*Push)(int Start, int Periods);
+  static void (*Pop)();
+  static int (*Periods)();
+
   /// The current getter of the calling thread, or null.
   static IBarGetter* Current() { return GetterMutex->IsHeld() ? Evaluation.pCurGetter : nullptr; }
-  /// The getter that bars and windows come from: that of a dry run, else the current one, else null.
-  static IBarGetter* FindReader();
-  /// The same, for a caller that cannot do without.
-  static IBarGetter& Reader(const char* Refusal = "pCurGetter") {
-    IBarGetter* pReader = FindReader();
-    CHECK_INPUT(pReader, Refusal);
-    return *pReader;
-  }
+  /// The getter that the hooks lead to: that of a dry run, else the current one. Refuses if there is none.
+  static IBarGetter& Reader();
 
   /// The length of the top window; 0 without a getter or a window.
   static int SafePeriods();
@@ -83,6 +85,9 @@ protected:
 
   static const CBar& NullBar();
 };
+
+/// The number, counted back from the newest bar, of the bar at which the current window starts.
+inline int GetTopStart() { return IBarGetter::Reader().GetStart(); }
 
 /// The instrument of the current getter, which must be that of a backtest.
 int GetCurrentTicker();

@@ -24,15 +24,35 @@ py_object ToNumeric(py_object R) {
   return R;
 }
 
+/// Opens a script's window for a scope. The script cannot close it, and those that it leaves open go with it.
+class CWindowScope {
+public:
+  /// `Stack` is the one that the hooks lead to.
+  CWindowScope(CWindowStack& Stack, int Start, int Periods) : Stack(Stack) {
+    IBarGetter::Push(Start, Periods);
+    NumHeldBefore = Stack.Hold();
+  }
+  ~CWindowScope() {
+    Stack.Release(NumHeldBefore);
+    IBarGetter::Pop();
+  }
+  CWindowScope(const CWindowScope&) = delete;
+  CWindowScope& operator=(const CWindowScope&) = delete;
+
+private:
+  CWindowStack& Stack;
+  std::size_t NumHeldBefore;
+};
+
 /// A script with its price on the stack, to be run at bars counted back from the start of the current window.
 class CScriptRunner {
 public:
   /// `Period` 0 stands for the length of the current window.
   CScriptRunner(IBarGetter& Getter, const CIndicScript& Script, int Period)
-      : Getter(Getter), Script(Script), Key(KeyOf(Getter, Script, Period)), PriceScope(Script.Price) {}
+      : Getter(Getter), Script(Script), Key(KeyOf(Script, Period)), PriceScope(Script.Price) {}
 
-  static CIndicKey KeyOf(const IBarGetter& Getter, const CIndicScript& Script, int Period) {
-    return {Script.Fun, Period ? Period : Getter.Stack.Top().Periods(),
+  static CIndicKey KeyOf(const CIndicScript& Script, int Period) {
+    return {Script.Fun, Period ? Period : IBarGetter::Periods(),
             Script.Price.bReadsOuterPrice ? Evaluation.pPrices : nullptr};
   }
 
@@ -84,7 +104,7 @@ private:
   const CPriceScope PriceScope;
 };
 
-void PreProcessSlice(IBarGetter& Getter, const CIndicSlice& Slice, int Start, int End) {
+void PreProcessSlice(IBarGetter& Getter, const NFuns::CIndicSlice& Slice, int Start, int End) {
   const CScriptRunner Runner(Getter, Slice.Script, Slice.Len);
   const int Top = Slice.End + End - 1;
   if (Slice.Script.bPersistent) Runner.InitPersistent(Top);
@@ -113,7 +133,7 @@ py_object CIndicator::__getitem__(long Id) const {
     return py_int(1);
 
   if (UsesCache(Script)) {
-    const CIndicKey Key = CScriptRunner::KeyOf(Getter, Script, Recipe.Period);
+    const CIndicKey Key = CScriptRunner::KeyOf(Script, Recipe.Period);
     if (const std::optional<double> Value = FindIndicResult(Getter, Key, Offset)) return py_float(*Value);
   }
   // A script that returns a series is read after its call has ended, out of sight of Python's own limit.
@@ -156,7 +176,7 @@ void CIndicator::PreProcess(IBarGetter& Getter, int Start, int End) const {
   auto Next = Slices.begin();
   // The indicator's own price is computed on its caller's price, not on itself.
   const auto PriceSlice = std::ranges::find_if(
-      Slices, [&](const CIndicSlice& Slice) { return Slice.Script.Fun == Script.Price.Key; });
+      Slices, [&](const NFuns::CIndicSlice& Slice) { return Slice.Script.Fun == Script.Price.Key; });
   if (PriceSlice != Slices.end()) {
     PreProcessSlice(Getter, *PriceSlice, Start, End);
     Next = std::next(PriceSlice);
@@ -176,10 +196,8 @@ void CIndicator::Measure() {
 }
 
 void CIndicator::Process() {
-  CDryRunGetter DryRun;
-  const CEvaluationScope Scope;
-  CHECK_INPUT(!Evaluation.pDryRun, "!bProcessing");
-  Evaluation.pDryRun = &DryRun;
+  NFuns::CDryRunGetter DryRun;
+  const NFuns::CDryRunScope Scope(DryRun);
   try {
     __getitem__(0);
   } catch (...) {

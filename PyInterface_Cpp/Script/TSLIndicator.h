@@ -50,7 +50,7 @@ private:
   void PreProcess(IBarGetter& Getter, int Start, int End) const;
 
   const CIndicScript Script;
-  std::vector<CIndicSlice> Slices;
+  std::vector<NFuns::CIndicSlice> Slices;
 };
 
 /// The indicator that `O` holds; null if it is anything else.

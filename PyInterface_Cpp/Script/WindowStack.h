@@ -23,6 +23,8 @@ public:
   /// No window reaches further, so that sums of starts, lengths and indices fit in an `int`.
   static constexpr int MaxReach = 1'000'000'000;
 
+  static constexpr const char* NoWindow = "pCurGetter && !pCurGetter->Stack.empty()";
+
   /// With `bAllowFuture`, a window may start after the newest bar.
   explicit CWindowStack(bool bAllowFuture) : MinStart(bAllowFuture ? -MaxReach : 0) {}
 
@@ -35,7 +37,7 @@ public:
   }
 
   int Periods() const {
-    CHECK_INPUT(!empty(), "pCurGetter && !pCurGetter->Stack.empty()");
+    CHECK_INPUT(!empty(), NoWindow);
     return Windows.back().Periods();
   }
 
@@ -52,13 +54,22 @@ public:
     Windows.push_back({static_cast<int>(Start), static_cast<int>(Start + Length)});
   }
 
-  /// Refuses the windows that a `CScope` stands on.
+  /// Refuses a window that is held.
   void Pop() {
-    CHECK_INPUT(size() > NumHeld, "pCurGetter && !pCurGetter->Stack.empty()");
+    CHECK_INPUT(size() > NumHeld, NoWindow);
     Windows.pop_back();
   }
 
-  /// Takes the windows of `Other`, without its scopes.
+  /// Keeps scripts from popping the top window, until the result is given to `Release`.
+  [[nodiscard]] std::size_t Hold() { return std::exchange(NumHeld, size()); }
+
+  /// Pops whatever a script has left on top of the held window, and lets go of that.
+  void Release(std::size_t NumHeldBefore) {
+    while (size() > NumHeld) Windows.pop_back();
+    NumHeld = NumHeldBefore;
+  }
+
+  /// Takes the windows of `Other`, none of them held.
   void CopyWindows(const CWindowStack& Other) { Windows = Other.Windows; }
 
 private:
@@ -67,20 +78,16 @@ private:
   const int MinStart;
 };
 
-/// Pushes a window for a scope. A script cannot pop it, and what a script leaves on top of it goes with it.
+/// Pushes and holds, for a scope, a window of no length at the bar `BarsAgo` before the newest.
 class CWindowStack::CScope {
 public:
-  CScope(CWindowStack& Stack, int Start, int Length) : Stack(Stack) {
-    Stack.Push(Start, Length);
-    NumHeldBefore = std::exchange(Stack.NumHeld, Stack.size());
-  }
-  CScope(CWindowStack& Stack, CWindow Window) : Stack(Stack) {
-    Stack.PushAt(Window.Start, Window.Periods());
-    NumHeldBefore = std::exchange(Stack.NumHeld, Stack.size());
+  CScope(CWindowStack& Stack, int BarsAgo) : Stack(Stack) {
+    Stack.PushAt(BarsAgo, 0);
+    NumHeldBefore = Stack.Hold();
   }
   ~CScope() {
-    while (Stack.size() >= Stack.NumHeld) Stack.Windows.pop_back();
-    Stack.NumHeld = NumHeldBefore;
+    Stack.Release(NumHeldBefore);
+    Stack.Windows.pop_back();
   }
   CScope(const CScope&) = delete;
   CScope& operator=(const CScope&) = delete;
@@ -89,5 +96,3 @@ private:
   CWindowStack& Stack;
   std::size_t NumHeldBefore;
 };
-
-using CWindowScope = CWindowStack::CScope;

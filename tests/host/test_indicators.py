@@ -14,6 +14,14 @@ CLOSES, HIGHS, LOWS = [[getattr(bar, field) for bar in reversed(BARS)] for field
 TRACED = 'calls.append((%r.index(Date[0]), Init)); Save.Used = 1; return 1' % [bar.day for bar in BARS[::-1]]
 
 
+HOOKS = [ctypes.c_void_p.in_dll(lib.dll, '_ZN10IBarGetter%d%sE' % (len(name), name))
+         for name in ('GetCurrentBar', 'GetCurrentBars', 'Push', 'Pop', 'Periods')]
+
+
+def hooks():
+    return [hook.value for hook in HOOKS]
+
+
 def averages(values, period):
     return [mean(values[i:i + period]) for i in range(len(values) - period + 1)]
 
@@ -106,7 +114,7 @@ class ValueTest(script_charts.TestCase):
 
 class FailureTest(script_charts.TestCase):
     def test_whatever_a_script_does_the_stacks_are_as_they_were(self):
-        chart = self.chart(BARS)
+        chart, default_hooks = self.chart(BARS), hooks()
         cases = [('return 1 / 0', ZeroDivisionError), ('return "1"', RuntimeError),
                  ('return Time', RuntimeError),
                  ('lib.PyPushGetter(3, 1); raise KeyError', KeyError), ('lib.PyPopGetter()', RuntimeError),
@@ -123,6 +131,7 @@ class FailureTest(script_charts.TestCase):
                         self.assertRaises(error, read)
                     self.assertRaises(error, root.indicator, 'Bad', Low, 5, measure=True)
                 self.assertEqual((list(Price), lib.GetLastCalledScript()), (CLOSES[2:5], None), script)
+                self.assertEqual(hooks(), default_hooks, script)
 
     def test_a_script_may_clear_anything_and_leave_windows_open(self):
         chart = self.chart(BARS)
@@ -240,6 +249,18 @@ class DryRunTest(script_charts.TestCase):
             root.indicator('Seen', measure=True)
             self.assertEqual(Close[0], CLOSES[0])
         self.assertEqual([round(value, 9) for value in self.calls], [5.22, 5.32, 5.27, 2.33, 2.63, 20010101])
+
+    def test_all_the_hooks_are_swapped_while_it_lasts(self):
+        self.calls.append(hooks)
+        self.root(Spy='calls[1:] = calls[0](); return 0').indicator('Spy', measure=True)
+        self.assertEqual(len(set(self.calls[1:] + hooks())), 10)
+
+    def test_windows_of_its_own_count_and_need_a_getter(self):
+        root = self.root(Shifted='lib.PyPushGetter(7, 3); return average(Close)')
+        with self.chart(BARS):
+            self.assertEqual(lib.GetNeededPeriod(root.indicator('Shifted', measure=True)), 10)
+        with support.captured_output():
+            self.assertRefused(RuntimeError, 'pCurGetter', lambda: root.indicator('Shifted', measure=True))
 
     def test_what_a_script_reads_is_computed_ahead_in_time_order(self):
         root = self.root(Traced=TRACED, Reader='return Traced[0] + Traced[3] + Traced[1]')

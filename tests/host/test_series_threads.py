@@ -57,6 +57,13 @@ class SeriesThreadTest(script_charts.TestCase, backtests.TestCase):
             value = self.root(Launches='calls[0](); return Price[0]').indicator('Launches', High, 4)[0]
         self.assertEqual((value, seen), (own[6].high, [(bar.close, 0) for bar in other]))
 
+    def test_a_run_launched_inside_a_dry_run_reads_its_own_bars(self):
+        bars, seen = random_bars(3), []
+        tickers = [backtests.ticker(self.price_file(bars))]
+        self.calls.append(lambda: self.launch(self.backtest(tickers, 'log(Close[0])', {'log': seen.append})))
+        indicator = self.root(Launches='calls[0](); return Close[6]').indicator('Launches', measure=True)
+        self.assertEqual((lib.GetNeededPeriod(indicator), seen), (7, [bar.close for bar in bars] * 2))
+
     def test_the_host_reads_a_running_backtest_through_a_kept_meta_attribute(self):
         bars, started = random_bars(2500), threading.Event()
         simulation = self.backtest([backtests.ticker(self.price_file(bars))], 'Close[0:2]; started.set()',
