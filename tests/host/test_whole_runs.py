@@ -101,6 +101,37 @@ class WholeRunTest(backtests.TestCase):
         for name in 'Profit', 'Worst':
             self.assertItemsEqual(resumed.GetDistribution(name), unbroken.GetDistribution(name))
 
+    def test_resumed_measures_go_on_like_unbroken_ones(self):
+        def measured(**options):
+            # With one instrument the positions close in one order, and without costs saved sums are exact.
+            simulation = self.backtest(self.tickers[:1], SCRIPT, dict(wanted_shares=wanted_shares), **options)
+            profit, every, nav = lib.CreateNetPL(), lib.NoCond(), lib.CreateNAV(simulation)
+            outputs = dict(
+                week=lib.CreateWeekROI(simulation), MonthProfit=lib.CreateMonthProfit(simulation),
+                drawdown=lib.Min(nav - lib.Max(nav, every), every), gain=nav - lib.First(nav, None),
+                mean=lib.Avg(lib.CreateEntryValue(), lib.PositionIsShort()),
+                deviation=lib.StdDev(profit, every), held=lib.CreateTimeIn(),
+                run=lib.Functout2Output(lib.Sum(profit, lib.Consecutive(lib.PositionIsLong(), None)), 0))
+            curves = {name: (output, 0) for name, output in outputs.items()}
+            simulation.SetOutput(outputs, dict(curves, samples=curves['MonthProfit']), {})
+            return simulation, list(outputs)
+
+        (unbroken, names), (first_half, _) = measured(), measured(last_day=DAYS[151])
+        unbroken.Launch(0)
+        first_half.Launch(0)
+        states = {name: first_half.GetResultState(name) for name in names}
+        curves = {name: first_half.GetEvolution(name)[0] for name in names}
+        curves['MonthProfit'] = first_half.GetEvolution('samples')[0]
+
+        resumed, _ = measured(first_day=DAYS[152])
+        resumed.RestoreState(*save(first_half) + [curves, None, None])
+        for name in names:
+            resumed.RestoreResultState(name, states[name])
+        resumed.Launch(0)
+        for name in names:
+            self.assertGreater(len(curve_of(unbroken, name)), 20, name)
+            self.assertSameCurve(curve_of(resumed, name), curve_of(unbroken, name))
+
 
 class HandCheckedRunTest(backtests.TestCase):
     def test_a_tick_backtest_pays_the_spread(self):
@@ -111,11 +142,12 @@ class HandCheckedRunTest(backtests.TestCase):
         plan = ['enterLong(PositionSize=40)', 'Position.exit()',
                 'enterShort(PositionSize=80)', 'Position.exit()']
         simulation = self.backtest([backtests.ticker(path)], 'eval(plan.pop(0))', dict(plan=plan))
-        self.launch(simulation, distributions={'Profit': lib.CreateNetPL()})
+        self.launch(simulation, distributions={'Profit': lib.CreateNetPL(), 'Spread': lib.CreateSpread()})
         self.assertEqual(fills_of(simulation), [(DAYS[0], 0, 40, 100.25, 0), (DAYS[1], 0, -40, 100.0, 0),
                                                 (DAYS[2], 0, -80, 100.0, 0), (DAYS[3], 0, 80, 100.25, 0)])
         self.assertEqual((simulation.HasTickData(), simulation.GetNAV()), (1, CASH - 30))
         self.assertEqual(simulation.GetDistribution('Profit'), [-10, -20])
+        self.assertEqual(simulation.GetDistribution('Spread'), [0.25, 0.25])
 
     def test_deposits_are_no_profit(self):
         simulation = backtests.new_portfolio_simulation(
@@ -126,9 +158,10 @@ class HandCheckedRunTest(backtests.TestCase):
                           lib.NewTransaction(at(DAYS[4]), lib._TRA_CASH, -300.0, 1.0),
                           lib.NewTransaction(at(DAYS[4]), lib._TRA_FEE, -8.0, 1.0)])
         outputs = {'NAV': lib.CreateNAV(simulation), 'Profit': lib.CreateDayProfit(simulation),
-                   'Return': lib.CreateDayROI(simulation)}
+                   'Return': lib.CreateDayROI(simulation), 'Deposits': lib.CreateDeposits(simulation)}
         self.launch(simulation, outputs, {name: (output, 0) for name, output in outputs.items()})
         self.assertEqual(curve_of(simulation, 'NAV'), zip(DAYS, [1000, 2000, 2100, 2121, 1761]))
+        self.assertEqual(curve_of(simulation, 'Deposits'), zip(DAYS, [0, 1000, 1000, 1000, 700]))
         self.assertEqual(curve_of(simulation, 'Profit'), zip(DAYS[1:], [0, 100, 21, -60]))
         self.assertEqual(curve_of(simulation, 'Return'), zip(DAYS[1:], [0, 5, 1, -6000 / 2121.0]))
         self.assertEqual(simulation.GetRealizedPL(), 61)
