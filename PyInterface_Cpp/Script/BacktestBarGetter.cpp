@@ -15,24 +15,13 @@ const CBar& CBacktestBarGetter::GetBar(int BarsAgo) {
 }
 
 CBarRange CBacktestBarGetter::GetBars(int BarsAgo, int NumBars) {
-  const int Reach = BarsAgo + NumBars;
-  if (Reach >= MAXNUMBARS) return {};
-  const bool bHasRebuilt = BarsAgo <= RebuiltAt && RebuiltAt < Reach;
-  if (pStepRun && !bHasRebuilt) return StepBuffer().GetRange(NumBars, BarsAgo);
-
-  CopyBars(BarsAgo, NumBars);
-  if (bHasRebuilt && !Copies.empty()) Copies[Reach - 1 - RebuiltAt] = *Rebuilt;
-  return CBarRange(Copies);
+  if (BarsAgo + NumBars >= MAXNUMBARS) return {};
+  return pStepRun ? StepBuffer().GetRange(NumBars, BarsAgo) : CopyBars(BarsAgo, NumBars);
 }
 
 IndicResultMap* CBacktestBarGetter::GetResults() {
   if (!pResults) pResults = &pStepRun->GetResults(Ticker, TimeFrame);
   return pResults;
-}
-
-void CBacktestBarGetter::SetRebuilt(int BarsAgo, const CBar& Bar) {
-  Rebuilt = Bar;
-  RebuiltAt = BarsAgo;
 }
 
 std::shared_ptr<IBarGetter> CBacktestBarGetter::Detach() const {
@@ -47,9 +36,10 @@ ILastBarData& CBacktestBarGetter::StepBuffer() {
   return *pBuffer;
 }
 
-void CBacktestBarGetter::CopyBars(int BarsAgo, int NumBars) {
+CBarRange CBacktestBarGetter::CopyBars(int BarsAgo, int NumBars) {
   const std::shared_ptr<CSimulBarData> pBarData = Run->wpBarData.lock();
   CHECK_INPUT(pBarData);
   const auto Guard = LockRun(*pBarData);
   pBarData->GetRange(Ticker, TimeFrame, NumBars, BarsAgo).CopyTo(Copies);
+  return CBarRange(Copies);
 }

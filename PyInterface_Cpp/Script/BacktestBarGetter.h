@@ -3,7 +3,6 @@
 #include <Python.h>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "PyInterface_Cpp/Script/RunLink.h"
@@ -22,12 +21,9 @@ public:
 
   const CBar& GetBar(int BarsAgo) override;
   CBarRange GetBars(int BarsAgo, int NumBars) override;
-  bool IsCached(int BarsAgo) const override { return pStepRun && IBarGetter::IsCached(BarsAgo); }
+  bool IsCached(int) const override { return pStepRun != nullptr; }
   IndicResultMap* GetResults() override;
   unsigned GetRevision() override { return StepBuffer().NumMerges; }
-
-  /// Shows `Bar` in place of the one `BarsAgo` bars back.
-  void SetRebuilt(int BarsAgo, const CBar& Bar);
 
   /// A getter of the same bars and windows that the host may keep.
   std::shared_ptr<IBarGetter> Detach() const;
@@ -37,11 +33,10 @@ public:
 
 private:
   ILastBarData& StepBuffer();
-  void CopyBars(int BarsAgo, int NumBars);
+  CBarRange CopyBars(int BarsAgo, int NumBars);
 
   CScriptRun* pStepRun = nullptr;
   ILastBarData* pBuffer = nullptr;
   IndicResultMap* pResults = nullptr;
-  std::optional<CBar> Rebuilt;
   std::vector<CBar> Copies;
 };

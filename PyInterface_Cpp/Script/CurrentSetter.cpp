@@ -32,29 +32,14 @@ const CTime& TimeOf(CBacktestBarGetter& Getter, int BarsAgo) {
   return Bar.Time;
 }
 
-/// The newest bar, from `BarsAgo` back, that began before `Limit`. A run keeps only the bars that it is asked
-/// for, so they are tried one by one.
-int NewestBefore(CBacktestBarGetter& Getter, const CSimpleTime Limit, int BarsAgo = 0) {
-  while (TimeOf(Getter, BarsAgo) >= Limit) ++BarsAgo;
-  return BarsAgo;
-}
-
-/// The bar of `Getter` that goes with the one, in the past, at which `Outer` is being evaluated.
+/// The newest bar of `Getter` that began no later than the one at which `Outer` is being evaluated.
 int Align(CBacktestBarGetter& Getter, CBacktestBarGetter& Outer) {
-  const int Start = Outer.GetStart();
-  if (Getter.Ticker == Outer.Ticker && Getter.TimeFrame == Outer.TimeFrame) return Start;
-  if (IsHigher(Outer.TimeFrame, Getter.TimeFrame)) return NewestBefore(Getter, TimeOf(Outer, Start - 1));
-  const CSimpleTime Time = TimeOf(Outer, Start);
-  return NewestBefore(Getter, {Time.Day, Time.Seconds + 1});
-}
-
-/// Leaves out of a higher bar what came after the bar at which `Outer` is being evaluated.
-void Rebuild(CBacktestBarGetter& Getter, int BarsAgo, CBacktestBarGetter& Outer) {
-  const CTime TFTime = TimeOf(Getter, BarsAgo);
-  CBacktestBarGetter Lower(Outer.TimeFrame, Getter.Ticker, Getter.Run);
-  const int Newest = Align(Lower, Outer);
-  const int NumBars = NewestBefore(Lower, TFTime, Newest) - Newest;
-  if (NumBars > 0) Getter.SetRebuilt(BarsAgo, GetTFBar(TFTime, Lower.GetBars(Newest, NumBars)));
+  if (Getter.Ticker == Outer.Ticker) return Outer.GetStart();
+  const CSimpleTime Time = TimeOf(Outer, Outer.GetStart());
+  // A run keeps only the bars that it is asked for, so they are tried one by one.
+  int BarsAgo = 0;
+  while (TimeOf(Getter, BarsAgo) > Time) ++BarsAgo;
+  return BarsAgo;
 }
 
 }  // namespace
@@ -65,7 +50,7 @@ CCurrentSetter::CCurrentSetter(const TRunLink& Run, int Ticker, unsigned TF, boo
   if (auto* pChart = dynamic_cast<CBarGetter*>(Evaluation.pCurGetter))
     EnterChart(*pChart, TF, bGetTFBar);
   else if (Run || Evaluation.pCurGetter)
-    EnterRun(Run, Ticker, TF, bGetTFBar);
+    EnterRun(Run, Ticker, TF);
 }
 
 CCurrentSetter::~CCurrentSetter() {
@@ -96,15 +81,17 @@ void CCurrentSetter::EnterChart(CBarGetter& Chart, unsigned TF, bool bGetTFBar) 
   pRebuilt = &Sub;
 }
 
-void CCurrentSetter::EnterRun(const TRunLink& Run, int Ticker, unsigned TF, bool bGetTFBar) {
+void CCurrentSetter::EnterRun(const TRunLink& Run, int Ticker, unsigned TF) {
   auto* pOuter = static_cast<CBacktestBarGetter*>(Evaluation.pCurGetter);
   CHECK_INPUT(Run && !Run->wpBarData.expired(), "pBarData");
   CBacktestBarGetter& Getter = RunGetter.emplace(TF, Ticker == -1 ? GetCurrentTicker() : Ticker, Run);
   Evaluation.pCurGetter = &Getter;
-  // At the newest bar there is nothing to line up, and nothing later to hide.
-  if (!pOuter || pOuter->Stack.empty() || pOuter->GetStart() == 0) return;
+  if (!pOuter) return;
 
-  const int BarsAgo = Align(Getter, *pOuter);
-  if (bGetTFBar && IsHigher(TF, pOuter->TimeFrame)) Rebuild(Getter, BarsAgo, *pOuter);
-  Window.emplace(Getter.Stack, BarsAgo);
+  // Lining up another time frame would need bars that the run has not kept, and asking for them would hold
+  // the strategy up for a whole period of it.
+  if (TF != pOuter->TimeFrame)
+    ++pOuter->NumUnalignedReads;
+  else if (!pOuter->Stack.empty() && pOuter->GetStart() > 0)
+    Window.emplace(Getter.Stack, Align(Getter, *pOuter));
 }

@@ -66,8 +66,9 @@ public:
   }
 
   py_object CallAndStore(int Offset) const {
+    const unsigned NumUnalignedReads = Getter.NumUnalignedReads;
     py_object Value = Call(Offset);
-    SetIndicResult(Getter, Key, Offset, Value.tonum());
+    SetIndicResult(Getter, Key, Offset, Value.tonum(), Getter.NumUnalignedReads == NumUnalignedReads);
     return Value;
   }
 

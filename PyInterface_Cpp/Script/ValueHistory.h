@@ -11,10 +11,14 @@
 /// take constant time.
 class CValueHistory {
 public:
-  /// Forgets the value of a bar that was still forming, if `Revision` says that it may have changed since.
-  void Revise(unsigned NewRevision) {
-    if (std::exchange(Revision, NewRevision) == NewRevision || !Forming) return;
-    Values.erase(LowerBound(*Forming));
+  /// Whether the bars have changed since the last call, while it holds the value of a bar that was forming.
+  bool NeedsRevising(unsigned NewRevision) {
+    return std::exchange(Revision, NewRevision) != NewRevision && Forming;
+  }
+
+  /// Forgets that value, unless its bar has passed and it could not be computed again.
+  void Revise(const CSimpleTime& NewestTime) {
+    if (bFormingRepeatable || *Forming == NewestTime) Values.erase(LowerBound(*Forming));
     Forming.reset();
   }
 
@@ -24,13 +28,18 @@ public:
     return Place->Value;
   }
 
-  void Store(const CSimpleTime& Time, double Value, bool bForming) {
+  void Store(const CSimpleTime& Time, double Value) {
     const auto Place = LowerBound(Time);
     if (Place != Values.end() && Place->Time == Time)
       Place->Value = Value;
     else
       Values.insert(Place, {Time, Value});
-    if (bForming) Forming = Time;
+  }
+
+  /// Notes that the value stored for `Time` is that of the newest bar, which may still change.
+  void SetForming(const CSimpleTime& Time, bool bRepeatable) {
+    Forming = Time;
+    bFormingRepeatable = bRepeatable;
   }
 
 private:
@@ -50,5 +59,6 @@ private:
 
   std::deque<CEntry> Values;
   std::optional<CSimpleTime> Forming;
+  bool bFormingRepeatable = false;
   unsigned Revision = 0;
 };

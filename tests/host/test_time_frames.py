@@ -7,6 +7,7 @@ from script_charts import ONE_DAY, ONE_HOUR, ONE_WEEK, PERIODS, grouped, mean, m
 
 FRAMES = scripts.time_frames()
 Day, Week, Month, Year = [FRAMES[name] for name in ('Day', 'Week', 'Month', 'Year')]
+ONE_YEAR = 0x60001
 
 
 def bar_of(frame, index):
@@ -102,15 +103,46 @@ class BacktestTest(script_charts.TestCase, backtests.TestCase):
         self.launch(simulation)
         return dict(self.calls)
 
-    def test_past_bars_see_other_series_as_they_were_then(self):
+    def test_ten_years_of_weeks_months_and_years(self):
+        bars = random_bars(2770, first_day=20000103)
+        seen = self.run_script('''
+            if Init:
+                for frame in Week, Month, Year, Day:
+                    try: frame.Close[0]
+                    except AvailableBarError: pass
+            calls.append((Date[0], [bar_of(frame, 0) for frame in (Week, Month, Year)]))
+            ''', self.root(), {'bar_of': bar_of}, bars, first_day=bars[0].day)
+        for column, period in enumerate(['Week', 'Month', 'Year']):
+            # The first of each lacks the day on which it was asked for.
+            for group in grouped(bars, period)[1:]:
+                for count, bar in enumerate(group, 1):
+                    self.assertEqual(seen[bar.day][column], merged(group[:count]), (period, bar.day))
+
+    def test_past_bars_see_instruments_of_their_time_frame_as_they_were_then(self):
         other, own = random_bars(80, seed=2), random_bars(80)
-        root = self.root(Other='return Day.T0.Close[0]', WeekHigh='return Week.T0.High[0]')
-        names = {name: root.indicator(name) for name in ('Other', 'WeekHigh')}
-        seen = self.run_script('if TickerId: calls.append((Date[0], (Other[3], WeekHigh[3])))',
-                               root, names, other, own)
-        for i in range(50, 80):
-            self.assertEqual(seen[own[i].day],
-                             (other[i - 3].close, merged(grouped(other[:i - 2], 'Week')[-1])[1]), i)
+        del other[60]
+        root = self.root(Both='return Day.T0.Close[0] - Day.Close[0]')
+        seen = self.run_script('if TickerId: calls.append((Date[0], Both[3]))', root,
+                               {'Both': root.indicator('Both')}, other, own)
+        for today, then in zip(own[30:], own[27:]):
+            latest = [bar for bar in other if bar.day <= then.day][-1]
+            self.assertEqual(seen[today.day], latest.close - then.close, today.day)
+
+    def test_past_bars_see_the_newest_bar_of_another_time_frame_and_cost_no_wait(self):
+        bars = random_bars(300)
+        root = self.root(Yearly='Save.Used = 1; return Year.Close[0]')
+        seen = self.run_script('calls.append((Date[0], Yearly[2]))', root,
+                               {'Yearly': root.indicator('Yearly')}, bars)
+        self.assertEqual([seen.get(bar.day) for bar in bars[30:]], [bar.close for bar in bars[30:]])
+
+    def test_a_value_that_read_another_time_frame_follows_its_bar_and_then_stays(self):
+        # A strategy of years is called at every record.
+        bars, root = random_bars(560), self.root(Daily='return Day.Close[0]')
+        seen = self.run_script('calls.append((Day.Date[0], (Daily[0], Daily[1])))', root,
+                               {'Daily': root.indicator('Daily')}, bars, time_frame=ONE_YEAR)
+        _, last_year, this_year = grouped(bars, 'Year')
+        for bar in this_year:
+            self.assertEqual(seen[bar.day], (bar.close, last_year[-1].close), bar.day)
 
     def test_the_value_of_a_forming_bar_is_not_kept(self):
         bars = random_bars(60)
