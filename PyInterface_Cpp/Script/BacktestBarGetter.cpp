@@ -20,7 +20,7 @@ CBarRange CBacktestBarGetter::GetBars(int BarsAgo, int NumBars) {
 }
 
 IndicResultMap* CBacktestBarGetter::GetResults() {
-  if (!pResults) pResults = &pStepRun->GetResults(Ticker, TimeFrame);
+  if (!pResults) pResults = &pStepRun->SetIndicResults(Ticker, TimeFrame);
   return pResults;
 }
 

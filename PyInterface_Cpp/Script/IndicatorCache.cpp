@@ -38,7 +38,7 @@ IndicResultMap* GetChartResults(unsigned TimeFrame) {
   return *IndicResults ? &(**IndicResults)[TimeFrame] : nullptr;
 }
 
-std::optional<double> FindIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset) {
+std::optional<double> HasIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset) {
   const std::optional<CSlot> Slot = FindSlot(Getter, Key, Offset, "IndicResults");
   return Slot ? Slot->History.Find(Slot->Time) : std::nullopt;
 }

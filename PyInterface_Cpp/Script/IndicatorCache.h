@@ -13,7 +13,7 @@
 IndicResultMap* GetChartResults(unsigned TimeFrame);
 
 /// The value stored for that bar. A dry run finds none.
-std::optional<double> FindIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset);
+std::optional<double> HasIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset);
 
 /// The value of a bar that is still forming is computed again once the bar has changed. `bRepeatable` is
 /// false if that can be done only while it is the newest bar.

@@ -58,27 +58,26 @@ py_object NewIndicatorCall(PyObject* Args) {
               &Force, &TestPeriod);
   if (Recipe.Price.isnone()) Recipe.Price.reset();
   py_object Indicator = _NewIndicator(std::move(Recipe), Extra, Force != 0);
-  if (TestPeriod != 0) FindIndicator(Indicator.get())->Measure();
+  if (TestPeriod != 0) GetIndicator(Indicator.get())->Measure();
   return Indicator;
 }
 
-const CIndicator& GetIndicator(PyObject* O) {
-  const CIndicator* pIndicator = FindIndicator(O);
-  CHECK_ARG(pIndicator, "IsIndicator(O)");
-  return *pIndicator;
+const CIndicator& IndicatorArg(PyObject* O) {
+  CHECK_ARG(IsIndicator(O));
+  return *GetIndicator(O);
 }
 
 py_object CallIndicatorCall(PyObject* Args) {
   CHECK_ARG(PyTuple_Size(Args) == 1);
   PyObject* O = GetArg<PyObject*>(Args, 0);
   CHECK_ARG(IsIterable(O), "IsType(O)");
-  return GetIndicator(O).CallOnce();
+  return IndicatorArg(O).CallOnce();
 }
 
 }  // namespace
 
 py_object PriceKey(const py_object& Price) {
-  if (const CIndicator* pIndicator = FindIndicator(Price.get())) return pIndicator->Fun;
+  if (const CIndicator* pIndicator = GetIndicator(Price.get())) return pIndicator->Fun;
   return Price ? Price : py_object::none();
 }
 
@@ -98,7 +97,7 @@ CIndicScript CIndicator::MakeScript() const {
 bool CIndicator::NamesSequentialIndicator() const {
   PyObject* Value = nullptr;
   for (Py_ssize_t Position = 0; PyDict_Next(CodeDict.get(), &Position, nullptr, &Value);) {
-    const CIndicator* pOther = FindIndicator(Value);
+    const CIndicator* pOther = GetIndicator(Value);
     if (pOther && pOther->Script.bIterPers) return true;
   }
   return false;
@@ -115,7 +114,7 @@ py_object CIndicator::__call__(const py_tuple& Args, const py_dict& Kw) const {
       Copy.Period = static_cast<int>(std::clamp<long long>(IntegerValue(Arg.get()), -1, MaxPeriod + 1));
     } else if (IsIterable(Arg.get()) && !std::exchange(bHasNewPrice, true)) {
       // The new series goes to the bottom of a chain of indicators.
-      Copy.Price = FindIndicator(Recipe.Price.get()) ? Recipe.Price.invoke(Arg) : Arg;
+      Copy.Price = IsIndicator(Recipe.Price.get()) ? Recipe.Price.invoke(Arg) : Arg;
     }
   }
   Copy.Params = Recipe.Params.copy();
@@ -148,17 +147,17 @@ PyObject* MakeNewIndicator() { return MakeFunction<NewIndicatorCall>("NewIndicat
 PyObject* MakeCallIndicator() { return MakeFunction<CallIndicatorCall>("CallIndicator"); }
 
 int GetPeriodIndependent(PyObject* Indicator) {
-  return PyEntry([&] { return GetIndicator(Indicator).bPeriodIndependent ? 1 : 0; });
+  return PyEntry([&] { return IndicatorArg(Indicator).bPeriodIndependent ? 1 : 0; });
 }
 
 int GetNeededPeriod(PyObject* Indicator) {
-  return PyEntry([&] { return GetIndicator(Indicator).NeededBars; });
+  return PyEntry([&] { return IndicatorArg(Indicator).NeededBars; });
 }
 
 int GetPeriod(PyObject* Indicator) {
-  return PyEntry([&] { return GetIndicator(Indicator).Recipe.Period; });
+  return PyEntry([&] { return IndicatorArg(Indicator).Recipe.Period; });
 }
 
 PyObject* GetCodeDict(PyObject* Indicator) {
-  return PyEntry([&] { return GetIndicator(Indicator).CodeDict; });
+  return PyEntry([&] { return IndicatorArg(Indicator).CodeDict; });
 }

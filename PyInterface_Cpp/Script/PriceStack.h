@@ -25,6 +25,8 @@ public:
   explicit CPriceScope(const CIndicPrice& Price);
 
 private:
-  const CEvaluationScope Scope;
+  void PushPriceStack();
+
+  const CEvaluationScope Scope;  ///< Its end pops the level.
   const CPriceLevel Level;
 };

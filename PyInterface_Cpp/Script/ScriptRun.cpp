@@ -3,16 +3,23 @@
 #include <mutex>
 
 CScriptRun::CScriptRun(std::shared_ptr<CSimulBarData> pData)
-    : pBarData(std::move(pData)), pLink(MakeRunLink(pBarData)), CurTFIndicResults(pBarData->NumTickers()) {}
+    : pBarData(std::move(pData)), pLink(MakeRunLink(pBarData)) {
+  ResetIndicResults(pBarData->NumTickers());
+}
 
 CScriptRun::~CScriptRun() {
   if (!Py_IsInitialized()) return;
   const py_gil_lock Lock;
   pLink.reset();
-  CurTFIndicResults.clear();
+  ResetIndicResults(0);
 }
 
-IndicResultMap& CScriptRun::GetResults(int Ticker, unsigned TimeFrame) {
+void CScriptRun::ResetIndicResults(int NumTickers) {
+  CurTFIndicResults.clear();
+  CurTFIndicResults.resize(NumTickers);
+}
+
+IndicResultMap& CScriptRun::SetIndicResults(int Ticker, unsigned TimeFrame) {
   CHECK_INPUT(Ticker >= 0 && Ticker < std::ssize(CurTFIndicResults),
               "Ticker < int(CurTFIndicResults.size())");
   return CurTFIndicResults[Ticker][TimeFrame];

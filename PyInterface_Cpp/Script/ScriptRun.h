@@ -29,10 +29,14 @@ public:
     return !Other.wpBarData.owner_before(pBarData) && !pBarData.owner_before(Other.wpBarData);
   }
 
-  /// The table of an instrument and a time frame, made on first demand. It lives as long as this object.
-  IndicResultMap& GetResults(int Ticker, unsigned TimeFrame);
+  /// Selects the table of an instrument and a time frame, made on first demand. It lives as long as this
+  /// object.
+  IndicResultMap& SetIndicResults(int Ticker, unsigned TimeFrame);
 
 private:
+  /// Drops all tables.
+  void ResetIndicResults(int NumTickers);
+
   const std::shared_ptr<CSimulBarData> pBarData;
   TRunLink pLink;
   std::vector<std::map<unsigned, IndicResultMap>> CurTFIndicResults;  ///< By instrument, then time frame.

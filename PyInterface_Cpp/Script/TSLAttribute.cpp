@@ -68,6 +68,13 @@ long DatePart(const CBar& Bar) {
   return Bar.GetDay() ? Part(Bar.GetDay()) : 0;
 }
 
+using CTimeAttr = CAttr<&CBar::Time>;
+using CDateAttr = CAttr<Date>;
+using CDateYearAttr = CAttr<DatePart<Types::DateYear>>;
+using CDateMonthAttr = CAttr<DatePart<Types::DateMonth>>;
+using CDateDayAttr = CAttr<DatePart<Types::DateDay>>;
+using CWeekDayAttr = CAttr<DatePart<Types::WeekDay>>;
+
 /// The one object of an attribute, made at the first call.
 template <auto Field>
 const py_object& SharedAttr(const char* Name) {
@@ -77,6 +84,13 @@ const py_object& SharedAttr(const char* Name) {
 }
 
 const py_object& Close() { return SharedAttr<&CBar::LastMid>("Close"); }
+
+/// What "Price" stands for. Until the current scope ends, it stands for the next outer price.
+const IIterable& GetPrice() {
+  const CPriceLevel& Level = *Evaluation.pPrices;
+  Evaluation.pPrices = Level.pOuter;
+  return SeriesOf(Level.pPrice->Series.get());
+}
 
 class CPrice final : public IIterable {
 public:
@@ -90,9 +104,7 @@ private:
   static TResult Read(TResult (IIterable::*Method)(TIds...) const, TIds... Ids) {
     if (!GetterMutex->IsHeld() || !Evaluation.pPrices) return (SeriesOf(Close().get()).*Method)(Ids...);
     const CEvaluationScope Scope;
-    const CPriceLevel& Level = *Evaluation.pPrices;
-    Evaluation.pPrices = Level.pOuter;
-    return (SeriesOf(Level.pPrice->Series.get()).*Method)(Ids...);
+    return (GetPrice().*Method)(Ids...);
   }
 };
 
@@ -101,17 +113,21 @@ PyObject* ExportShared(const char* Name) {
   return PyEntry([&] { return SharedAttr<Field>(Name); });
 }
 
-template <auto Field>
+template <class TAttr>
 PyObject* ExportNew(const char* Name) {
-  return PyEntry([&] { return NewSeries<CAttr<Field>>(Name); });
+  return PyEntry([&] { return NewSeries<TAttr>(Name); });
 }
 
 }  // namespace
 
 CPriceScope::CPriceScope(const CIndicPrice& Price)
     : Level{&Price, Price.bReadsOuterPrice ? Evaluation.pPrices : nullptr} {
+  if (Price.Series) PushPriceStack();
+}
+
+void CPriceScope::PushPriceStack() {
   // The closing price is the same as none at all, and so shares its cached values.
-  if (Price.Series) Evaluation.pPrices = Price.Series == Close() ? nullptr : &Level;
+  Evaluation.pPrices = Level.pPrice->Series == Close() ? nullptr : &Level;
 }
 
 const IIterable* GetAttrGetter(std::string_view Name) {
@@ -122,8 +138,8 @@ const IIterable* GetAttrGetter(std::string_view Name) {
       {"Low", new CAttr<&CBar::LowMid>("Low")},
       {"Open", new CAttr<&CBar::FirstMid>("Open")},
       {"Volume", new CAttr<&CBar::Volume>("Volume")},
-      {"Date", new CAttr<Date>("Date")},
-      {"Time", new CAttr<&CBar::Time>("Time")},
+      {"Date", new CDateAttr("Date")},
+      {"Time", new CTimeAttr("Time")},
   };
   const auto Found = Getters.find(Name);
   return Found == Getters.end() ? nullptr : Found->second;
@@ -145,11 +161,11 @@ PyObject* NewLastMidAttr() {
 }
 PyObject* NewVolumeAttr() { return ExportShared<&CBar::Volume>("Volume"); }
 
-PyObject* NewTimeAttr() { return ExportNew<&CBar::Time>("Time"); }
-PyObject* NewDateAttr() { return ExportNew<Date>("Date"); }
-PyObject* NewDateYearAttr() { return ExportNew<DatePart<Types::DateYear>>("DateYear"); }
-PyObject* NewDateMonthAttr() { return ExportNew<DatePart<Types::DateMonth>>("DateMonth"); }
-PyObject* NewDateDayAttr() { return ExportNew<DatePart<Types::DateDay>>("DateDay"); }
-PyObject* NewWeekDayAttr() { return ExportNew<DatePart<Types::WeekDay>>("WeekDay"); }
+PyObject* NewTimeAttr() { return ExportNew<CTimeAttr>("Time"); }
+PyObject* NewDateAttr() { return ExportNew<CDateAttr>("Date"); }
+PyObject* NewDateYearAttr() { return ExportNew<CDateYearAttr>("DateYear"); }
+PyObject* NewDateMonthAttr() { return ExportNew<CDateMonthAttr>("DateMonth"); }
+PyObject* NewDateDayAttr() { return ExportNew<CDateDayAttr>("DateDay"); }
+PyObject* NewWeekDayAttr() { return ExportNew<CWeekDayAttr>("WeekDay"); }
 
 PyObject* MakePrice() { return PyEntry(NewSeries<CPrice>); }

@@ -56,7 +56,7 @@ public:
             Script.Price.bReadsOuterPrice ? Evaluation.pPrices : nullptr};
   }
 
-  std::optional<double> Find(int Offset) const { return FindIndicResult(Getter, Key, Offset); }
+  std::optional<double> Find(int Offset) const { return HasIndicResult(Getter, Key, Offset); }
 
   /// The script's result, and no more.
   py_object Call(int Offset) const {
@@ -135,7 +135,7 @@ py_object CIndicator::__getitem__(long Id) const {
 
   if (UsesCache(Script)) {
     const CIndicKey Key = CScriptRunner::KeyOf(Script, Recipe.Period);
-    if (const std::optional<double> Value = FindIndicResult(Getter, Key, Offset)) return py_float(*Value);
+    if (const std::optional<double> Value = HasIndicResult(Getter, Key, Offset)) return py_float(*Value);
   }
   // A script that returns a series is read after its call has ended, out of sight of Python's own limit.
   const CRecursionGuard Guard;

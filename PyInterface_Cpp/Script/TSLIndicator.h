@@ -54,9 +54,11 @@ private:
 };
 
 /// The indicator that `O` holds; null if it is anything else.
-inline CIndicator* FindIndicator(PyObject* O) {
+inline CIndicator* GetIndicator(PyObject* O) {
   return IsIterable(O) ? dynamic_cast<CIndicator*>(&SeriesOf(O)) : nullptr;
 }
+
+inline bool IsIndicator(PyObject* O) { return GetIndicator(O) != nullptr; }
 
 /// What tells prices apart: the raw function of an indicator, any other series itself, or None for no price.
 py_object PriceKey(const py_object& Price);
