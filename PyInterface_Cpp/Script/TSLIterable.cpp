@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <functional>
 
-#include "PyInterface_Cpp/Bridge/ObjMisc.h"
 #include "PyInterface_Cpp/Script/Division.h"
 
 namespace {
@@ -12,6 +11,22 @@ using TOperation = double (*)(double, double);
 
 /// `x = x + x` doubles the work of a read, so a few dozen of them would never end.
 constexpr int MaxNodes = 20000;
+
+/// Bounds the stack that nested reads of expressions take. Python's own limit would refuse the sum of a
+/// thousand instruments.
+class CDepthGuard {
+public:
+  CDepthGuard() {
+    CHECK_INPUT(Depth < MaxNodes / 2, "series expression too large");
+    ++Depth;
+  }
+  ~CDepthGuard() { --Depth; }
+  CDepthGuard(const CDepthGuard&) = delete;
+  CDepthGuard& operator=(const CDepthGuard&) = delete;
+
+private:
+  static inline thread_local int Depth = 0;
+};
 
 class CNumberIterable final : public IIterable {
 public:
@@ -46,7 +61,7 @@ public:
   }
 
   int __len__() const override {
-    const CRecursionGuard Guard;
+    const CDepthGuard Guard;
     const int L1 = M1.__len__(), L2 = M2.__len__();
     return L1 == Unbounded || L2 == Unbounded ? std::max(L1, L2) : std::min(L1, L2);
   }
@@ -54,14 +69,14 @@ public:
   py_object __str__() const override { return py_string("IterableOperator"); }
 
   py_object __getitem__(long Id) const override {
-    const CRecursionGuard Guard;
+    const CDepthGuard Guard;
     const py_object R1 = M1.__getitem__(Id), R2 = M2.__getitem__(Id);
     CHECK_INPUT(R1.isnum() && R2.isnum());
     return py_float(Op(R1.tonum(), R2.tonum()));
   }
 
   py_list __getslice__(long i, long j) const override {
-    const CRecursionGuard Guard;
+    const CDepthGuard Guard;
     const py_list L1 = M1.__getslice__(i, j), L2 = M2.__getslice__(i, j);
     // In a dry run the slice of an indicator has a single item.
     py_list Values(std::min(L1.size(), L2.size()), true);

@@ -126,14 +126,15 @@ class ArithmeticTest(script_charts.TestCase):
         with self.chart(BARS), window(40):
             self.assertMissing(40, bool, Close > 1)
 
-    def test_huge_expressions_are_refused(self):
+    def test_only_huge_expressions_are_refused(self):
         def repeated(step, count):
             return reduce(lambda series, _: step(series), xrange(count), Close)
 
         self.assertRefused(RuntimeError, 'series expression too large', repeated, lambda x: x + 1, 100000)
         self.assertRefused(RuntimeError, 'series expression too large', repeated, lambda x: x + x, 100)
         with self.chart(BARS):
-            self.assertEqual(repeated(lambda x: x + 1, 500)[0], CLOSES[0] + 500)
-            deep = repeated(lambda x: x + 1, 9000)
-            for read in lambda: deep[0], lambda: deep[0:1], lambda: len(deep):
-                self.assertRefused(RuntimeError, None, read)
+            deep = repeated(lambda x: x + 1, 9999)
+            self.assertEqual((deep[0], deep[0:1], len(deep)), (CLOSES[0] + 9999, [CLOSES[0] + 9999], 0))
+            self.calls.append(self.root(Again='return calls[0][0:1][0]').indicator('Again'))
+            self.calls[0] = sum([1] * 9000, self.calls[0])
+            self.assertRefused(RuntimeError, 'series expression too large', lambda: self.calls[0][0])
