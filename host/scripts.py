@@ -10,6 +10,7 @@ A script that assigns attributes of `Save` is persistent: they last from one bar
 """
 import ast
 import textwrap
+import types
 
 from host import lib
 
@@ -54,6 +55,12 @@ def compile_script(text, names=(), title='script'):
     return function
 
 
+def _global_names(code):
+    """Those of its generator expressions and inner functions too."""
+    inner = [_global_names(constant) for constant in code.co_consts if isinstance(constant, types.CodeType)]
+    return set(code.co_names).union(*inner)
+
+
 def _saved_names(script):
     return sorted({node.attr for node in ast.walk(script)
                    if isinstance(node, ast.Attribute) and isinstance(node.ctx, ast.Store)
@@ -87,7 +94,7 @@ class Root(object):
         if name not in self.sources:
             return None
         function = compile_script(self.sources[name], dict(self._names, **parameters), name)
-        for other in set(function.func_code.co_names) & set(self.sources) - {name}:
+        for other in _global_names(function.func_code) & set(self.sources) - {name}:
             function.CodeDict[other] = self.indicator(other)
         self._functions.append(function)
         return function

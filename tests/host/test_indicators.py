@@ -53,6 +53,11 @@ class ValueTest(script_charts.TestCase):
                 self.assertEqual(root.indicator('Outer', price)[0], mean(values[:2]), price)
                 self.assertEqual(root.indicator('Doubled', price)[0], 2 * mean(values[:2]), price)
 
+    def test_a_generator_expression_finds_other_indicators(self):
+        indicator = self.root(Best='return max(Average(n)[0] for n in (1, 2))').indicator('Best')
+        with self.chart(BARS):
+            self.assertEqual(indicator[0], max(CLOSES[0], mean(CLOSES[:2])))
+
     def test_an_exponential_average_agrees_with_plain_python(self):
         indicator = self.root().indicator('Ema', period=14)
         with self.chart(BARS):
