@@ -70,7 +70,9 @@ void CCurrentSetter::EnterChart(CBarGetter& Chart, unsigned TF, bool bGetTFBar) 
   const int BarsAgo = static_cast<int>(Sub.Bars.end() - Later);
   Window.emplace(Sub.Stack, BarsAgo);
   Evaluation.pCurGetter = &Sub;
-  if (!bGetTFBar || !IsHigher(TF, Chart.TimeFrame) || Later == Sub.Bars.begin() || Time.Day == 0) return;
+  // The chart may itself be a higher time frame, of whose bar only a part has passed.
+  const bool bHoldsFuture = IsHigher(TF, Chart.TimeFrame) || Start == Chart.RebuiltAt;
+  if (!bGetTFBar || !bHoldsFuture || Later == Sub.Bars.begin() || Time.Day == 0) return;
 
   CBar& TFBar = *std::prev(Later);
   const auto End = Chart.Bars.end() - Start;

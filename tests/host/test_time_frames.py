@@ -81,6 +81,13 @@ class ChartTest(script_charts.TestCase):
                     weeks = grouped(bars[:count], 'Week')
                     self.assertEqual(weekly[0], mean([week[-1].close for week in weeks[-3:]]), count)
 
+    def test_a_weekly_indicator_that_names_its_own_time_frame_shows_nothing_of_the_future(self):
+        bars = random_bars(20)
+        root = self.root(Weekly='return Week.Price[0]', Named='return Week.Close[0]')
+        weekly = root.indicator('Weekly', root.indicator('Named'))
+        with self.chart(bars):
+            self.assertEqual(weekly[0:20], [bar.close for bar in reversed(bars)])
+
     def test_refusals_leave_the_chart_current(self):
         bars = random_bars(30)
         with self.chart(bars, ONE_WEEK):
