@@ -67,7 +67,8 @@ private:
     return pFirstPosition;
   }
 
-  TPositionPtr FindEarliest(const TPositionPtr& pLatest) const {
+  /// Out of line, to keep its large frame out of the recursion through `pValue`.
+  [[gnu::noinline]] TPositionPtr FindEarliest(const TPositionPtr& pLatest) const {
     // While nothing has passed, a remembered count spares every position the walk.
     const auto Count = [this](double Num, const TPositionPtr& p) { return Num + Passes(pCond, p); };
     if (pLatest && bCondSettled && NumPassed.TotalAt(pLatest, Count) == 0) return nullptr;

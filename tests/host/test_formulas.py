@@ -107,6 +107,9 @@ class AlgebraTest(round_trips.TestCase):
 
         deep, doubled = grown(lib.Num(EVERY), lambda m: m + 1), grown(lib.Num(EVERY), lambda m: m + m)
         self.assertEqual(self.results([1, 1], deep, doubled), [5001, 4096])
+        simulation = self.replay([3, 1])
+        self.launch(simulation, distributions={'first': grown(PROFIT, lambda f: lib.First(f, EVERY))})
+        self.assertEqual(simulation.GetDistribution('first'), [3, 3])
         grown(PROFIT > 0, lambda c: lib.Num(lib.Consecutive(EVERY, c)) > 0)
 
 
