@@ -160,6 +160,16 @@ class BacktestTest(script_charts.TestCase, backtests.TestCase):
             now, last_week, week_before = [bars[i].close for i in (monday, monday - 1, monday - 6)]
             self.assertEqual(seen[bars[monday].day], [mean([now, last_week]), mean([last_week, week_before])])
 
+    def test_a_run_and_a_chart_never_share_values(self):
+        own, other = random_bars(9), random_bars(9, seed=2)
+        root = self.root(Counted='calls.append((0, 0)); return Price[0]')
+        counted = root.indicator('Counted')
+        self.run_script('Counted[0], lib.ClearIndicResults(), Counted[0]', root,
+                        {'Counted': counted, 'lib': lib}, own)
+        self.assertEqual(len(self.calls), len(own))
+        with self.chart(other):
+            self.assertEqual(counted[0:9], [bar.close for bar in reversed(other)])
+
     def test_kept_objects_read_the_run_until_it_is_cleared(self):
         bars = random_bars(10)
         self.run_script('global Kept; Kept = lib.GetCurrentBarGetter(); Close[1]', self.root(), {'lib': lib},
