@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -61,12 +62,15 @@ public:
   /// The same object whenever a name is asked for again; an empty handle for an unknown name.
   py_object GetAttr(const char* AttrName) const {
     const std::string_view Key = AttrName;
-    if (const auto Found = Cache.find(Key); Found != Cache.end()) return Found->second;
+    if (!pCache) pCache = std::make_unique<TCache>();
+    if (const auto Found = pCache->find(Key); Found != pCache->end()) return Found->second;
     const py_object Attr = MakeAttr(Key);
-    return Attr ? Cache.emplace(Key, Attr).first->second : Attr;
+    return Attr ? pCache->emplace(Key, Attr).first->second : Attr;
   }
 
 private:
+  using TCache = std::map<std::string, py_object, std::less<>>;
+
   py_object MakeAttr(std::string_view Key) const {
     if (const IIterable* pAttr = GetAttrGetter(Key))
       return NewSeries<CAttrWrapper>(*pAttr, Run, Ticker, TimeFrame);
@@ -97,7 +101,8 @@ private:
   int Ticker;
   unsigned TimeFrame;
   py_object Name;
-  mutable std::map<std::string, py_object, std::less<>> Cache;
+  /// Made on demand: every strategy step gets four of these objects, and most are never read.
+  mutable std::unique_ptr<TCache> pCache;
 };
 
 }  // namespace

@@ -14,15 +14,14 @@ CScriptRun::~CScriptRun() {
   ResetIndicResults(0);
 }
 
-void CScriptRun::ResetIndicResults(int NumTickers) {
+void CScriptRun::ResetIndicResults(int NewNumTickers) {
   CurTFIndicResults.clear();
-  CurTFIndicResults.resize(NumTickers);
+  NumTickers = NewNumTickers;
 }
 
 IndicResultMap& CScriptRun::SetIndicResults(int Ticker, unsigned TimeFrame) {
-  CHECK_INPUT(Ticker >= 0 && Ticker < std::ssize(CurTFIndicResults),
-              "Ticker < int(CurTFIndicResults.size())");
-  return CurTFIndicResults[Ticker][TimeFrame];
+  CHECK_INPUT(Ticker >= 0 && Ticker < NumTickers, "Ticker < int(CurTFIndicResults.size())");
+  return CurTFIndicResults.try_emplace(TimeFrame, NumTickers).first->second[Ticker];
 }
 
 CStepScope::CStepScope(CScriptRun& Run, int Ticker, unsigned TimeFrame) {

@@ -35,11 +35,13 @@ public:
 
 private:
   /// Drops all tables.
-  void ResetIndicResults(int NumTickers);
+  void ResetIndicResults(int NewNumTickers);
 
   const std::shared_ptr<CSimulBarData> pBarData;
   TRunLink pLink;
-  std::vector<std::map<unsigned, IndicResultMap>> CurTFIndicResults;  ///< By instrument, then time frame.
+  /// By time frame, then instrument: the steps of one day go through the instruments in turn.
+  std::map<unsigned, std::vector<IndicResultMap>> CurTFIndicResults;
+  int NumTickers = 0;
 };
 
 /// Holds `GetterMutex` and makes an instrument's bars current, with no window, price or dry run left over

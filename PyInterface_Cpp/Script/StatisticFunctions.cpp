@@ -1,6 +1,7 @@
 // The list statistics as scripts call them.
 #include <Python.h>
 
+#include <algorithm>
 #include <array>
 #include <memory_resource>
 #include <vector>
@@ -17,18 +18,23 @@ struct CEmptyError : CTypedError<CEmptyError> {
   explicit CEmptyError(const char* Name) : CTypedError(Concat(Name, " argument is an empty sequence")) {}
 };
 
-double Item2Double(PyObject* Item, const char* Name) {
-  if (PyFloat_CheckExact(Item)) return PyFloat_AS_DOUBLE(Item);
+void CheckNumeric(PyObject* Item, const char* Name) {
   if (!PyInt_Check(Item) && !PyLong_Check(Item) && !PyFloat_Check(Item))
     ThrowPyError(PyExc_ValueError, Concat(Name, " arg is not a numeric sequence"));
+}
+
+inline double Item2Double(PyObject* Item, const char* Name) {
+  if (!PyFloat_CheckExact(Item)) [[unlikely]]
+    CheckNumeric(Item, Name);
   return py_object::tonum(Item);
 }
 
 void Seq2Doubles(PyObject* O, const char* Name, std::pmr::vector<double>& Values) {
   if (PyList_CheckExact(O)) {
     // A series' slice, as a rule. No Python code runs meanwhile, so the list stays as it is.
-    Values.resize(PyList_GET_SIZE(O));
-    for (std::size_t i = 0; i < Values.size(); ++i) Values[i] = Item2Double(PyList_GET_ITEM(O, i), Name);
+    const std::span Items(PySequence_Fast_ITEMS(O), PyList_GET_SIZE(O));
+    Values.resize(Items.size());
+    std::ranges::transform(Items, Values.begin(), [&](PyObject* Item) { return Item2Double(Item, Name); });
     return;
   }
   const py_object Iterator = Checked(PyObject_GetIter(O));

@@ -23,17 +23,21 @@ public:
   }
 
   std::optional<double> Find(const CSimpleTime& Time) {
+    if (Latest < Time) return std::nullopt;
     const auto Place = LowerBound(Time);
     if (Place == Values.end() || Place->Time != Time) return std::nullopt;
     return Place->Value;
   }
 
   void Store(const CSimpleTime& Time, double Value) {
-    const auto Place = LowerBound(Time);
-    if (Place != Values.end() && Place->Time == Time)
+    if (Latest < Time) {
+      Latest = Time;
+      Values.push_back({Time, Value});
+    } else if (const auto Place = LowerBound(Time); Place != Values.end() && Place->Time == Time) {
       Place->Value = Value;
-    else
+    } else {
       Values.insert(Place, {Time, Value});
+    }
   }
 
   /// Notes that the value stored for `Time` is that of the newest bar, which may still change.
@@ -49,7 +53,7 @@ private:
   };
 
   std::deque<CEntry>::iterator LowerBound(const CSimpleTime& Time) {
-    // A strategy nearly always asks for the bar after the newest value, or for one of the last few.
+    // A strategy nearly always asks for one of the last few.
     auto Place = Values.end();
     for (int NumTried = 0; NumTried < 4; ++NumTried, --Place) {
       if (Place == Values.begin() || std::prev(Place)->Time < Time) return Place;
@@ -58,6 +62,7 @@ private:
   }
 
   std::deque<CEntry> Values;
+  CSimpleTime Latest;  ///< No value is later, so a new bar need not fetch any from memory.
   std::optional<CSimpleTime> Forming;
   bool bFormingRepeatable = false;
   unsigned Revision = 0;
