@@ -1,5 +1,8 @@
 #include "Simulation/Worker.h"
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -8,8 +11,11 @@
 
 namespace {
 
+constexpr std::chrono::seconds PatienceAtExit(5);
+
 struct CRunningWorkers {
   thread_hack::mutex Mutex;
+  std::condition_variable_any Retired;
   std::vector<std::shared_ptr<CWorker>> Workers;
   bool bExiting = false;
 };
@@ -41,6 +47,7 @@ void CWorker::Start(std::function<void()> Work) {
 void CWorker::Retire() {
   const std::scoped_lock RunningLock(Running->Mutex);
   std::erase(Running->Workers, shared_from_this());
+  Running->Retired.notify_all();
 }
 
 void CWorker::Stop() {
@@ -48,7 +55,8 @@ void CWorker::Stop() {
     pStateLock->bStop = true;
     return;
   }
-  const CFairLock::CPause Pause(*pStateLock);
+  // The caller may be the script of another run, whose measures this worker is waiting to read.
+  const CFairLock::CPause Pause(CRunGuard::Innermost() ? *CRunGuard::Innermost() : *pStateLock);
   const thread_hack::blocking_scope Blocking;
   const std::scoped_lock ThreadLock(ThreadMutex);
   if (!pThread) return;
@@ -58,13 +66,15 @@ void CWorker::Stop() {
 }
 
 void CWorker::StopAllWorkers() {
-  std::vector<std::shared_ptr<CWorker>> Workers;
-  {
-    const std::scoped_lock RunningLock(Running->Mutex);
-    Running->bExiting = true;
-    Workers = Running->Workers;
-  }
-  // All are asked first, so that none works on while another is awaited.
+  const thread_hack::blocking_scope Blocking;
+  std::unique_lock RunningLock(Running->Mutex);
+  Running->bExiting = true;
+  std::vector<std::shared_ptr<CWorker>> Workers = Running->Workers;
   for (const auto& pWorker : Workers) pWorker->pStateLock->bStop = true;
-  for (const auto& pWorker : Workers) pWorker->Stop();
+
+  Running->Retired.wait_for(RunningLock, PatienceAtExit, [] { return Running->Workers.empty(); });
+  std::erase_if(Workers,
+                [](const auto& pWorker) { return std::ranges::count(Running->Workers, pWorker) > 0; });
+  RunningLock.unlock();
+  for (const auto& pRetired : Workers) pRetired->Stop();
 }

@@ -18,7 +18,8 @@ public:
   void Stop();
 
   /// Stops and awaits every worker of the process, dropped ones too, and refuses new ones from then on. To be
-  /// called before the interpreter shuts down.
+  /// called before the interpreter shuts down. A worker whose script does not return within a few seconds is
+  /// left behind, as Python leaves a daemon thread.
   static void StopAllWorkers();
 
 private:
