@@ -76,6 +76,12 @@ public:
     return pBuffer ? pBuffer->NumAvailableBars() : 0;
   }
 
+  /// How far back a read can reach without making or growing a buffer.
+  int NumKeptBars(int Ticker, unsigned TF) const {
+    const ILastBarData* pBuffer = FindBuffer(Ticker, TF);
+    return pBuffer ? static_cast<int>(pBuffer->Bars.size()) : 0;
+  }
+
   const unsigned StartDay;  ///< the run's first day
   const bool bTickData;     ///< the records are ticks rather than bars
   /// The run's lock. It is made here, with the first of the run's parts.

@@ -40,6 +40,9 @@ CBarRange CBacktestBarGetter::CopyBars(int BarsAgo, int NumBars) {
   const std::shared_ptr<CSimulBarData> pBarData = Run->wpBarData.lock();
   CHECK_INPUT(pBarData);
   const auto Guard = LockRun(*pBarData);
+  // A buffer that grows delivers nothing until it has filled, so an onlooker would hold up the run's script.
+  if (pBarData->pStateLock->bRunning && BarsAgo + NumBars > pBarData->NumKeptBars(Ticker, TimeFrame))
+    return {};
   pBarData->GetRange(Ticker, TimeFrame, NumBars, BarsAgo).CopyTo(Copies);
   return CBarRange(Copies);
 }

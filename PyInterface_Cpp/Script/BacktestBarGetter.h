@@ -13,7 +13,8 @@
 /// on.
 ///
 /// Inside a strategy step of that run, the bars are read in place. Anywhere else the run may be moving on
-/// another thread, so they are copied under its state lock and no indicator value is cached.
+/// another thread, so they are copied under its state lock and no indicator value is cached; and while it is
+/// going on, only the bars that it keeps anyway can be read.
 class CBacktestBarGetter final : public IBarGetter {
 public:
   /// Refuses a run that is gone. Unless it is detached, the getter must not outlive the step in progress.
