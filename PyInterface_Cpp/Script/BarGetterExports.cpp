@@ -2,6 +2,7 @@
 #include <Python.h>
 
 #include <memory>
+#include <utility>
 
 #include "PyInterface_Cpp/Bridge/ObjConverter.h"
 #include "PyInterface_Cpp/Script/BacktestBarGetter.h"
@@ -14,20 +15,37 @@ using TGetterPtr = std::shared_ptr<IBarGetter>;
 
 /// Keeps the getter of the `with` block alive, whatever becomes of its Python object.
 CImmortal<TGetterPtr> pEntered;
+bool bBlockOpen = false;  ///< Guarded by `GetterMutex`.
+
+/// Whether the calling thread is directly inside a `with` block, and not in a script evaluated there.
+bool IsInBlock() { return GetterMutex->IsHeld() && bBlockOpen && Evaluation.NumScopes == 0; }
+
+void EndBlock() {
+  bBlockOpen = false;
+  Evaluation.pCurGetter = nullptr;
+  GetterMutex->unlock();
+}
+
+/// A thread can end inside a block, by leaving a generator suspended there. No other could then end it.
+struct CEndBlockWithThread {
+  ~CEndBlockWithThread() {
+    if (IsInBlock()) EndBlock();
+  }
+};
 
 void BarGetter__enter__(const TGetterPtr& pGetter) {
+  static thread_local const CEndBlockWithThread AtThreadEnd;
   CHECK_INPUT(!GetterMutex->IsHeld(), "!pCurGetter");
   GetterMutex->lock();
-  *pEntered = pGetter;
+  bBlockOpen = true;
+  const TGetterPtr pAbandoned = std::exchange(*pEntered, pGetter);
   Evaluation.pCurGetter = pGetter.get();
 }
 
 void BarGetter__exit__(PyObject*) {
-  // A script cannot end the block that it is being evaluated in.
-  CHECK_INPUT(GetterMutex->IsHeld() && Evaluation.NumScopes == 0, "__exit__ without a matching __enter__");
+  CHECK_INPUT(IsInBlock(), "__exit__ without a matching __enter__");
   const TGetterPtr pLeft = std::move(*pEntered);
-  Evaluation.pCurGetter = nullptr;
-  GetterMutex->unlock();
+  EndBlock();
 }
 
 }  // namespace

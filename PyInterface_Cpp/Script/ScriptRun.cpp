@@ -1,7 +1,5 @@
 #include "PyInterface_Cpp/Script/ScriptRun.h"
 
-#include <mutex>
-
 CScriptRun::CScriptRun(std::shared_ptr<CSimulBarData> pData)
     : pBarData(std::move(pData)), pLink(MakeRunLink(pBarData)) {
   ResetIndicResults(pBarData->NumTickers());
@@ -26,7 +24,7 @@ IndicResultMap& CScriptRun::SetIndicResults(int Ticker, unsigned TimeFrame) {
 
 CStepScope::CStepScope(CScriptRun& Run, int Ticker, unsigned TimeFrame) {
   if (!Run.BarData().pStateLock->AcquireUnlessStopped(*GetterMutex)) return;
-  const std::lock_guard Acquired(*GetterMutex, std::adopt_lock);
+  Acquired = {*GetterMutex, std::adopt_lock};
   Scope.emplace();
   if (Evaluation.pDryRun) Hooks.emplace(DefaultHooks);
   Evaluation = {.pStepRun = &Run, .NumScopes = Evaluation.NumScopes};

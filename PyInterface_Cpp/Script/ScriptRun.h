@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -54,7 +55,10 @@ public:
   explicit operator bool() const { return Scope.has_value(); }
 
 private:
-  std::optional<CBacktestBarGetter> Getter;  ///< First, so that it is no longer current when it is destroyed.
+  /// Outlasts the getter, whose "Save" objects may have finalisers: those must not wait for `GetterMutex`
+  /// with the state lock held.
+  std::unique_lock<CFairLock> Acquired;
+  std::optional<CBacktestBarGetter> Getter;  ///< Destroyed after `Scope`, when it is no longer current.
   std::optional<CEvaluationScope> Scope;
   std::optional<CHookScope> Hooks;
 };
