@@ -89,6 +89,11 @@ class Root(object):
         for names in [self._names] + [function.CodeDict for function in self._functions]:
             names.update(frames)
 
+    def clear(self):
+        """Forgets its functions. Those that name an indicator refer back to it, unseen by the collector."""
+        self.BufferedNodes.clear()
+        del self._functions[:]
+
     def raw_indicator(self, name, parameters, extra):
         """A new function of the indicator `name`; None if there is no such source."""
         if name not in self.sources:

@@ -2,6 +2,7 @@
 import collections
 import contextlib
 import ctypes
+import functools
 import gc
 import os
 import re
@@ -52,6 +53,26 @@ def examples_of(page):
     """The blocks of Python code on a page of the documentation."""
     with open(os.path.join(ROOT, page)) as text:
         return re.findall(r'(?s)```python\n(.*?)```', text.read())
+
+
+def in_child(test):
+    """Runs a test in an interpreter of its own, which must then exit with status 0. A hang fails by time-out.
+
+    Nothing is cleaned up before that exit: what the test leaves running is still running then.
+    """
+    @functools.wraps(test)
+    def run_in_child(self):
+        child = self.run_child('''
+            import tempfile, {module}
+            tempfile.tempdir = '.'
+            case = {module}.{case}('{test}')
+            case.setUp()
+            case.{test}.body(case)
+            '''.format(module=test.__module__, case=type(self).__name__, test=test.__name__))
+        self.assertEqual(child.status, 0, child.errors[-10000:])
+
+    run_in_child.body = test
+    return run_in_child
 
 
 class TestCase(unittest.TestCase):
