@@ -1,0 +1,105 @@
+"""Scripts that query, stop, launch and clear runs: their own, and others that are going on."""
+import threading
+import time
+
+import backtests
+import concurrent_runs
+from concurrent_runs import finish, wait_until
+from host import lib, scripts
+from support import in_child
+
+
+class TwoRunsTest(concurrent_runs.TestCase):
+    @in_child
+    def test_scripts_query_each_others_runs(self):
+        def query(other):
+            nav = lib.CreateNAV(other.simulation)
+
+            def step():
+                wait_until(other.simulation.IsLaunched)
+                other.simulation.GetNAV(), other.simulation.GetResult('NAV'), nav[0]
+                [position.NetTotalPL for position in other.simulation.GetOpenPositions()]
+                other.names['Account'].NAV
+                time.sleep(0)
+            return step
+
+        self.switch_threads_often()
+        for threads in (1, 1), (1, 0):
+            runs = [self.prepare(), self.prepare()]
+            for run, other in zip(runs, reversed(runs)):
+                run.names['step'] = query(other)
+            for run, thread in zip(runs, threads):
+                run.simulation.Launch(thread)
+            self.assertAsInline(*[run.simulation for run in runs])
+
+    @in_child
+    def test_a_script_on_a_worker_runs_a_backtest_of_its_own(self):
+        inner = []
+        outer = self.launched(lambda: inner or inner.append(self.launched(thread=0)))
+        finish(outer)
+        self.assertAsInline(outer, *inner)
+
+    @in_child
+    def test_scripts_stop_each_other(self):
+        for _ in range(10):
+            launched = threading.Event()
+            first = self.prepare(lambda: (launched.wait(), second.Stop())).simulation
+            second = self.prepare(lambda: (launched.wait(), first.Stop())).simulation
+            first.Launch(1)
+            second.Launch(1)
+            launched.set()
+            finish(first, second)
+            stopped, survivor = sorted([first, second], key=lambda simulation: simulation.GetLastDay())
+            self.assertEqual((stopped.HasError(), stopped.GetPositions()), (0, []))
+            self.assertAsInline(survivor)
+
+    @in_child
+    def test_a_script_stops_a_run_that_waits_to_read_its_measure(self):
+        def step():
+            if not reader.IsLaunched():
+                reader.Launch(1)
+                time.sleep(0.2)
+                reader.Stop()
+
+        simulation, reader = self.prepare(step).simulation, self.backtest(self.tickers)
+        reader.SetOutput({}, {'Other': (lib.CreateNAV(simulation), 0)}, {})
+        simulation.Launch(1)
+        self.assertAsInline(simulation)
+        self.assertTrue(reader.IsDone())
+
+    @in_child
+    def test_two_runs_share_one_function(self):
+        steps = []
+        function = scripts.compile_script('''
+            seen = TickerId, Close[0], Position.NumShares
+            sleep(0)
+            steps.append(seen == (TickerId, Day.Close[0], Position.NumShares))
+            if Position.IsFlat and TickerId == 0:
+                enterLong(PositionSize=1)
+            ''', dict(steps=steps, sleep=time.sleep))
+        runs = [backtests.new_backtest(tickers=self.tickers * copies, function=function, on_error=len)
+                for copies in (1, 2)]
+        function.CodeDict['enterLong'] = runs[0].EnterLong
+        self.switch_threads_often()
+        for run in runs:
+            run.SetOutput({}, {}, {})
+            run.Launch(1)
+        finish(*runs)
+        self.assertEqual(steps, [True] * 6 * self.NUM_DAYS)
+        self.assertEqual([len(run.GetPositions()) for run in runs], [1, 0])
+
+    @in_child
+    def test_a_script_clears_its_own_run(self):
+        class Ended(object):
+            def __del__(self):
+                ended.set()
+
+        for thread in 0, 1:
+            ended, steps = threading.Event(), []
+            simulation = self.backtest(self.tickers, 'Simulation.Clear(); steps.append(Position.IsFlat)',
+                                       dict(steps=steps, Kept=Ended()))
+            simulation.SetOutput({}, {}, {})
+            del self.names
+            simulation.Launch(thread)
+            ended.wait()
+            self.assertEqual(len(steps), 2 * self.NUM_DAYS)
