@@ -13,6 +13,7 @@ double GetTimeCoord(PyObject* End, int NumUnits, PyObject* T) {
 
 double GetHCoord(PyObject* A, PyObject* B, double Width) {
   return PyEntry([&] {
+    CHECK_ARG(A && B);
     const py_object Left(A), Value(B);
     const double Distance = Checked(PyNumber_Subtract(Value.get(), Left.get())).tonum();
     return (Distance + Distance) / Width - 1;

@@ -1,4 +1,5 @@
 """Coordinates, colours, plain shapes and indicator marks."""
+import ctypes
 import math
 import os
 import struct
@@ -56,6 +57,7 @@ class CoordinateTest(TestCase):
                 (RuntimeError, 'BarSeconds >= 0', lib.GetBarHCoord, end, 1, -2, bar),
                 (TypeError, '!pObj || !PyUnicode_Check(pObj)', lib.GetHCoord, u'1', 2, 1),
                 (TypeError, "unsupported operand type(s) for -: 'int' and 'str'", lib.GetHCoord, '1', 2, 1),
+                (TypeError, 'A && B', lib.GetHCoord, ctypes.py_object(), 2, 1),
                 (TypeError, '0', lib.GetHCoord, 1j, 2, 1)]:
             self.assertRefused(*case)
 
