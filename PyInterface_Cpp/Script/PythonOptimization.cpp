@@ -13,6 +13,9 @@ namespace {
 
 using TEntries = std::vector<CLabelledPath>;
 
+/// A category is copied each time that it is named, so a few dozen that each name the next twice never end.
+constexpr int MaxCategories = 100'000;
+
 /// The paths in their own order, each as often as the category lists it.
 py_list CleanCategory(const TEntries& Paths, const py_list& Category) {
   std::unordered_map<std::string, int> Counts;
@@ -26,7 +29,8 @@ py_list CleanCategory(const TEntries& Paths, const py_list& Category) {
   return Clean;
 }
 
-py_object GetCleanHierarchy(const TEntries& Paths, const py_object& H) {
+py_object GetCleanHierarchy(const TEntries& Paths, const py_object& H, int& NumCategories) {
+  CHECK_INPUT(++NumCategories <= MaxCategories, "too many categories");
   if (H && PyList_Check(H.get())) return CleanCategory(Paths, py_list(H.get()));
   CHECK_ARG(H && PyDict_Check(H.get()), "H.isdict()");
   const CRecursionGuard Guard;
@@ -34,7 +38,7 @@ py_object GetCleanHierarchy(const TEntries& Paths, const py_object& H) {
   py_dict Clean;
   for (int i = 0; i < Items.size(); ++i) {
     const py_tuple Item(Items[i].get());
-    Clean.setitem(Item[0], Item[0].isstr() ? Item[1] : GetCleanHierarchy(Paths, Item[1]));
+    Clean.setitem(Item[0], Item[0].isstr() ? Item[1] : GetCleanHierarchy(Paths, Item[1], NumCategories));
   }
   return Clean;
 }
@@ -69,7 +73,8 @@ PyObject* GetSourceHierarchy(PyObject* Paths, PyObject* H, PyObject* Names) {
       }
     }
 
-    py_dict Catalogue(GetCleanHierarchy(ByFileName, Hierarchy).get());
+    int NumCategories = 0;
+    py_dict Catalogue(GetCleanHierarchy(ByFileName, Hierarchy, NumCategories).get());
     if (!ByFileName.empty()) Catalogue.setitem("alphabetical", Node2Py(MakePrefixHierarchy(ByFileName)));
     if (!ByName.empty()) Catalogue.setitem("names", Node2Py(MakePrefixHierarchy(ByName)));
     return Catalogue;

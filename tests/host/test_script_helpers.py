@@ -62,3 +62,5 @@ class Catalogue(TestCase):
         endless = {}
         endless[1] = endless
         self.assertRaises(RuntimeError, lib.GetSourceHierarchy, [], endless, {})
+        doubling = reduce(lambda inner, _: {1: inner, 2: inner}, range(60), {})
+        self.assertRefused(RuntimeError, 'too many categories', lib.GetSourceHierarchy, [], doubling, {})
