@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "PyInterface_Cpp/Bridge/ObjMisc.h"
 #include "PyInterface_Cpp/Script/Division.h"
 
 namespace {
@@ -155,7 +156,11 @@ std::shared_ptr<IPyIter> IIterable__iter__(const std::shared_ptr<IIterable>& pSe
 
 }  // namespace
 
-bool IIterable::__nonzero__() const { return CheckedStatus(PyObject_IsTrue(__getitem__(0).get())); }
+bool IIterable::__nonzero__() const {
+  // The value of a keyword may be a series, even this one.
+  const CRecursionGuard Guard;
+  return CheckedStatus(PyObject_IsTrue(__getitem__(0).get()));
+}
 
 py_list IIterable::__getslice__(long, long) const { throw CPyTypeError("this series cannot be sliced"); }
 

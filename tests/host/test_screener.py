@@ -38,6 +38,12 @@ class Keywords(support.TestCase):
         self.assertEqual((list(size), list(ratio), str(size)), ([3], [None], 'CCallbackIterable'))
         self.assertRefused(RuntimeError, 'this value is not available', lambda: size[1])
 
+    def test_the_truth_of_a_keyword_that_is_its_own_value_is_refused(self):
+        item = {}
+        with self.keywords(item):
+            item['size'] = self.names['Size']
+        self.assertRaisesRegexp(RuntimeError, 'maximum recursion depth', bool, item['size'])
+
     def test_setters_nest_and_put_back_what_they_shadowed(self):
         self.names['Size'] = 'own'
         with self.keywords({'size': 1}):
