@@ -5,7 +5,7 @@ import threading
 from support import TestCase, lib
 
 # Calls through a CDLL let go of the interpreter lock first.
-UNLOCKED = ctypes.CDLL(lib.path, ctypes.RTLD_LOCAL | 1)
+UNLOCKED = ctypes.CDLL(lib.path)
 
 
 class InterpreterLockTest(TestCase):
