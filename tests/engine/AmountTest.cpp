@@ -50,6 +50,7 @@ TEST(Amount, DistancesAreCutDownToWholePips) {
   EXPECT_EQ(Distance("2.5%"), 1.25);
   EXPECT_EQ(Distance("501$"), 2.5);
   EXPECT_EQ(Distance("500$", 0), 0);
+  EXPECT_EQ(GetDistance({AM_VAR_PRICE_PIPS, 29.5}, {50, 1, 100}), 0.29);
   EXPECT_EQ(Distance("100000000000000000000"), 1e20);
   for (const char* Text : {"0", "0.004", "0.01%", "1$"}) EXPECT_EQ(Distance(Text), std::nullopt) << Text;
 }

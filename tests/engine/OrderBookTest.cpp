@@ -134,6 +134,17 @@ TEST(OrderBook, NeverRefusesAnExitForCash) {
   EXPECT_EQ(Foreign.Account.GetCash(), 125000);
 }
 
+TEST(OrderBook, CancelsTheOrdersOfOneInstrumentOnly) {
+  CDesk Desk(PlainOptions({1, 1}));
+  const auto pCancelled = Desk.Send(COrder::MKT, 1);
+  const auto pKept = Desk.Send(COrder::LMT, 1, 90, 0, 1);
+  Desk.Books.CancelTickerOrders(0, {MONDAY, 7});
+  Desk.Quote(80);
+  EXPECT_EQ(Desk.Held(), 0);
+  EXPECT_EQ(pCancelled->CloseTime.Seconds, 7u);
+  EXPECT_THAT(Desk.Books.GetAllOpenOrders(), ElementsAre(pKept));
+}
+
 TEST(OrderBook, RefusesBadOrdersAndStaysAsItWas) {
   CDesk Desk;
   const auto pOrder = Desk.Send(COrder::STP, -1, 90);

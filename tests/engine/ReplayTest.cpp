@@ -46,6 +46,18 @@ TEST(PortfolioSimulation, ReplaysItemsInTurnsAtTheDayEnds) {
   }
 }
 
+TEST(PortfolioSimulation, ValuesALongAtTheBidOfItsTicks) {
+  const CTempFolder Folder;
+  auto Options = WithoutItems(PlainOptions());
+  Options.Tickers[0].Path =
+      WriteTicks(Folder.InstrumentPath("T", ".tic"),
+                 {{20091231, {{9, 900, 910}}}, {MONDAY, {{1, 950, 1000}}}, {MONDAY + 1, {{1, 1200, 1250}}}});
+  Options.Trades = {RecordedTrade(DefaultTime(MONDAY, 1), 0, 100, 10)};
+  CRun Run(PortfolioFactory(Options));
+  Run.Launch(false);
+  EXPECT_EQ(Run.GetAccount()->GetNAV(), 100200);
+}
+
 TEST(PortfolioSimulation, ReadsAnInstrumentFromShortlyBeforeItIsHeld) {
   auto Options = WithoutItems(PlainOptions({1, 1, 1, 1}));
   Options.Trades = {RecordedTrade(DefaultTime(MONDAY + 5), 0, 1, 1),

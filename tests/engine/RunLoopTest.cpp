@@ -139,6 +139,14 @@ TEST(RunLoop, IsLaunchedOnceAndFreesItsParts) {
     EXPECT_THAT(Farewells, HasSubstr(Concat("- ~", Part, "()\n")));
 }
 
+TEST(RunLoopDeathTest, ANonStandardExceptionEndsTheProcess) {
+  const CTempFolder Folder;
+  CRun Run(OptionsWithFiles(Folder, {DailyBars({1})}));
+  Run.Strategy().Step = [](int) { throw 7; };
+  EXPECT_EXIT((dup2(STDERR_FILENO, STDOUT_FILENO), Run.Launch(false)), testing::ExitedWithCode(1),
+              "Non-standard simulation exception");
+}
+
 TEST(RunLoop, LogsAFailureOfTheLoopAndPrintsOneOfTheSetup) {
   const CTempFolder Folder;
   CRun Failing(OptionsWithFiles(Folder, {DailyBars({1, 2})}));

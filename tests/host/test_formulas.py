@@ -152,13 +152,14 @@ class ResultStateTest(round_trips.TestCase):
         return dict(week=lib.CreateWeekProfit(simulation), mean=lib.Avg(PROFIT, EVERY),
                     loss=lib.Avg(PROFIT, PROFIT < 0), least=lib.Min(PROFIT, PROFIT < 0),
                     huge=lib.Sum(PROFIT * -1e300, EVERY), spread=lib.StdDev(PROFIT, EVERY),
+                    count=lib.Num(PROFIT > 1),
                     sum=(lib.Sum(PROFIT, EVERY) + lib.CreateNumDays(simulation)) * lib.Max(PROFIT, EVERY),
                     tail=lib.Significance(2 / lib.First(lib.CreateCash(simulation), None) * CASH))
 
     def test_states_are_laid_out_and_restored(self):
         largest = 0x7f7fffff
         states = dict(week=[DAYS[6], bits(8.5), bits(CASH + 9.5), 0, 0], mean=[bits(9.5), 6], loss=[0, 0],
-                      least=[largest], huge=[largest - 2 ** 31], spread=[],
+                      least=[largest], huge=[largest - 2 ** 31], spread=[], count=[2],
                       sum=[bits(9.5), DAYS[6], 7, bits(4)], tail=[bits(CASH), 6])
         saved, restored = self.replay([1, 1, 4, 1, 1, 1.5]), self.replay([])
         self.launch(saved, self.outputs(saved))
@@ -167,7 +168,7 @@ class ResultStateTest(round_trips.TestCase):
             self.assertEqual(saved.GetResultState(name), state, name)
             restored.RestoreResultState(name, state)
             self.assertEqual(restored.GetResultState(name), state, name)
-        for name in 'week', 'mean', 'sum', 'tail':
+        for name in 'week', 'count', 'mean', 'sum', 'tail':
             self.assertEqual(restored.GetResult(name), saved.GetResult(name), name)
         self.assertEqual([restored.HasResult(name) for name in 'loss', 'spread', 'least'], [0, 0, 1])
 

@@ -103,6 +103,16 @@ class Errors(StrategyCase):
             self.assertIn('Strategy unforgiven exception: %r\n' % kind, self.printed.errors)
             self.assertIsNone(lib.GetCurrentBarGetter())
 
+    def test_a_callback_that_fails_is_reported_even_without_an_excepthook(self):
+        self.addCleanup(setattr, sys, 'excepthook', sys.excepthook)
+        sys.excepthook = None
+        self.run_script('raise ValueError()', [10], on_error=lambda error: {}['lost'], error='!!R\n')
+        self.assertIn("KeyError: 'lost'", self.printed.errors)
+
+    def test_a_script_may_take_the_record_of_called_scripts(self):
+        self.assertEqual(self.run_script('log(last())', [10, 11], names={'last': lib.GetLastCalledScript}),
+                         [None, None])
+
     def test_a_callback_that_exits_ends_the_run_and_not_the_process(self):
         self.run_script('raise ValueError()', [10], on_error=lambda error: sys.exit('farewell'),
                         error='!!R\n')
