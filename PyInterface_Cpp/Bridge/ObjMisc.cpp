@@ -18,10 +18,3 @@ void Exchange(CFetchedError& Error, void (*Fun)(PyObject**, PyObject**, PyObject
 CFetchedError::CFetchedError() { Exchange(*this, PyErr_Fetch); }
 
 void CFetchedError::Normalize() { Exchange(*this, PyErr_NormalizeException); }
-
-void CFetchedError::Restore() { PyErr_Restore(Type.release(), Value.release(), Traceback.release()); }
-
-void CFetchedError::Rethrow() {
-  Restore();
-  ThrowPyError();
-}

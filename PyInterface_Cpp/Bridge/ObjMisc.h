@@ -44,8 +44,8 @@ py_list Vector2List(const auto& Values) {
 /// Takes the pending Python error, if there is one, out of the interpreter. Needs the interpreter lock.
 ///
 ///     } catch (const CPyError&) {
-///       CFetchedError Error;
-///       if (!Error.Is<CAvailableBarError>()) Error.Rethrow();
+///       const CFetchedError Error;
+///       if (Error.Is<CAvailableBarError>()) ...
 ///
 /// To treat what C++ threw the same way, catch everything and call `RaiseCurrentException` first.
 struct CFetchedError {
@@ -57,19 +57,8 @@ struct CFetchedError {
     return Type && Type == reinterpret_cast<PyObject*>(CTypeWrapper<E>::pPyType);
   }
 
-  /// Whether an `except` clause for `ExceptionType` would catch it.
-  bool Matches(PyObject* ExceptionType) const {
-    return PyErr_GivenExceptionMatches(Type.get(), ExceptionType);
-  }
-
   /// Makes `Value` an instance of `Type`. Until then it may be the bare arguments, or empty.
   void Normalize();
-
-  /// Makes it the pending error again, and leaves this object empty.
-  void Restore();
-
-  /// `Restore`, then throws `CPyError`.
-  [[noreturn]] void Rethrow();
 
   py_object Type, Value, Traceback;
 };

@@ -56,8 +56,6 @@ public:
     return {pObj, false};
   }
   static py_object none() { return borrow(Py_None); }
-  static py_object boolean(bool bValue) { return borrow(bValue ? Py_True : Py_False); }
-  static py_object not_implemented() { return borrow(Py_NotImplemented); }
 
   void reset(PyObject* pNewObj = nullptr) { *this = borrow(pNewObj); }
 
