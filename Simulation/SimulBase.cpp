@@ -1,5 +1,7 @@
 #include "Simulation/SimulBase.h"
 
+#include <optional>
+
 #include "Simulation/SimulThread.h"
 #include "Simulation/Worker.h"
 
@@ -26,6 +28,9 @@ void CSimulation::Launch(bool bThread) {
   const auto pRun = pState;
   const auto pRunWorker = bThread ? pWorker : nullptr;
 
+  // Were the lock waited for again, another thread could see the run launched and find no worker to stop.
+  std::optional<CRunGuard> UntilWorkerExists;
+  if (bThread) UntilWorkerExists.emplace(pRun->pStateLock);
   pRun->Start();
   try {
     (pRun->bHasTickData ? Run<CTick> : Run<CBar>)(pRun, pRunWorker.get());

@@ -124,6 +124,29 @@ class HostBesideWorkerTest(concurrent_runs.TestCase):
             self.assertLessEqual(set(others), {None, 't'})
 
     @in_child
+    def test_a_stop_in_the_middle_of_the_launch_is_not_lost(self):
+        def stop():
+            while not simulation.IsLaunched():
+                simulation.GetNAV()
+            simulation.Stop()
+            done.append(simulation.IsDone())
+
+        self.switch_threads_often()
+        done = []
+        for _ in range(50):
+            simulation = self.backtest(self.tickers, 'sleep(0.001)', dict(sleep=time.sleep))
+            simulation.SetOutput({}, {}, {})
+            # This one competes for the run's lock, so that `Launch` has to wait for it.
+            reader = self.backtest(self.tickers)
+            reader.SetOutput({}, {str(index): (lib.CreateNAV(simulation), 0) for index in range(50)}, {})
+            reader.Launch(1)
+            stoppers = [spawn(stop) for _ in range(2)]
+            simulation.Launch(1)
+            [stopper.join() for stopper in stoppers]
+            reader.Stop()
+        self.assertEqual(done, [1] * 100)
+
+    @in_child
     def test_a_thread_ends_inside_a_with_block(self):
         def values():
             with self.getter:
