@@ -39,6 +39,8 @@ double Percentage(const CPosition& Position) {
 }  // namespace
 
 py_object Obj2Py(const CTick& Tick) { return CTypeWrapper<CTick>::_Obj2Py(Tick); }
+const CTick& Py2Tick(PyObject* O) { return GetT<CTick>(O); }
+const TTradePtr& Py2Trade(PyObject* O) { return GetT<TTradePtr>(O); }
 
 template <>
 TypeAttributes<CTick> CTypeWrapper<CTick>::GetType() {

@@ -34,11 +34,12 @@ requires(!std::is_const_v<TRecord> && bWrapped<std::shared_ptr<const TRecord>>) 
 // time or a bar in place, so copy it before running any or letting go of the interpreter lock.
 
 inline const CTime& Py2Time(PyObject* O) { return GetT<CTime>(O); }
-inline const CTick& Py2Tick(PyObject* O) { return GetT<CTick>(O); }
 inline const CBar& Py2Bar(PyObject* O) { return GetT<CBar>(O); }
 inline const auto& Py2Order(PyObject* O) { return GetT<std::shared_ptr<const COrder>>(O); }
-inline const auto& Py2Trade(PyObject* O) { return GetT<std::shared_ptr<const CTrade>>(O); }
 inline const auto& Py2Position(PyObject* O) { return GetT<std::shared_ptr<const CPosition>>(O); }
+/// Only native code of the host calls these two, so they would not be in the library if they were inline.
+const CTick& Py2Tick(PyObject* O);
+const std::shared_ptr<const CTrade>& Py2Trade(PyObject* O);
 
 /// Never null: an object without a table, such as the "Range" of the null time, is refused.
 inline const TTimeRangePtr& Py2TimeRange(PyObject* O) {

@@ -39,6 +39,11 @@ class ExportsTest(support.TestCase):
         self.assertEqual({name for kind, name in plain if kind == 'T'}, set(signatures.SIGNATURES))
         self.assertEqual({name for _, name in plain if name.startswith('_')}, signatures.CONSTANTS)
 
+    def test_the_converters_that_only_native_hosts_call_are_exported(self):
+        exported = {name for _, name in symbols('--dynamic', '--demangle')}
+        for converter in 'Obj2Py(CTick const&)', 'Py2Tick(_object*)', 'Py2Trade(_object*)':
+            self.assertTrue(converter in exported, converter)
+
     def test_the_sweep_has_a_specimen_of_every_type(self):
         types = {name for _, name in symbols('--demangle') if re.match('CTypeWrapper<.*>::pPyType$', name)}
         # Only the interpreter calls the function that stops the workers at exit.
