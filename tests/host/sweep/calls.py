@@ -180,7 +180,7 @@ CALLS = [
         StdDev(CreateNetPL(), NoCond())
         Consecutive(PositionIsLong(), NoCond()); IsCond(NoCond())
         AND(PositionIsLong(), PositionIsShort()); OR(PositionIsLong(), PositionIsShort())
-        restored_measure([1] * 12)
+        restored_measure([DAYS[0], 1, DAYS[0]] + [1] * 9)
 
         GetVCoord(True, 1.0, 9.0, -1.0, 1.0, 0.0, 5.0); GetHCoord(at(FIRST), at(LAST), 9.0)
         GetTimeCoord(at(LAST), 86400, at(FIRST)); GetBarHCoord(at(LAST), 86400, 60, bar_at(at(FIRST)))

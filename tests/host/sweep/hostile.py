@@ -106,7 +106,7 @@ def wreck(stage, arguments):
 
 
 class Collections(object):
-    """In its block nearly every new container starts a garbage collection. Number `due` does `mischief`.
+    """In its block every new container starts a garbage collection. Number `due` does `mischief`.
 
     If `due` is None, the block is like any other.
     """
@@ -118,9 +118,9 @@ class Collections(object):
         self.thresholds = gc.get_threshold()
         if self.due is None:
             return
-        # The interpreter does not count the containers that it takes from its stock.
-        self.stock = [([], {}) for _ in xrange(100)] + [(0,) * size for size in (1, 2, 3, 4, 6) * 2000]
         gc.collect(0)
+        # The interpreter does not count the containers that it takes from its stock of freed ones.
+        self.stock = [(0,) * size for size in (1, 2, 3, 4, 6) * 2000], [([], {}) for _ in xrange(100)]
         self.leave_garbage()
         gc.set_threshold(1, 10 ** 9)
 
@@ -132,6 +132,8 @@ class Collections(object):
         garbage = Collections(None, None)
         garbage.itself = garbage
         self.watch = weakref.ref(garbage, self.collected)
+        # More new containers than a collection frees, so that the very next one is over the threshold.
+        self.stock = self.stock, Collections(None, None), Collections(None, None), Collections(None, None)
 
     def collected(self, _):
         self.due -= 1

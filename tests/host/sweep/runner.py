@@ -13,7 +13,7 @@ from sweep.tables import evaluate
 
 # The valid call on `specimen`, but with `value` at `path`, or wrecked by garbage collection `collection`.
 Case = collections.namedtuple('Case', 'specimen path value collection')
-COLLECTIONS = 1, 2, 3, 4, 5, 6, 8, 10, 13, 17, 22, 30, 45, 70, 110
+COLLECTIONS = range(1, 25) + [30, 45, 70, 110, 170, 260]
 
 
 def attempt(function, args=(), keywords={}):
@@ -54,6 +54,8 @@ class Sweep(object):
         specimens, changes = tables.SPECIMENS.get(self.row.owner, [None]), tables.changes(self.row)
         for specimen in specimens:
             yield Case(specimen, None, None, None)
+            if str(specimen).startswith('LONGEST'):
+                continue  # Each of their calls takes as long as a hundred others.
             for path, value in changes:
                 if specimen == specimens[0] or self.row.listed and value in tables.NEARLY_RIGHT:
                     yield Case(specimen, path, value, None)
