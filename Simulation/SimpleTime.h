@@ -9,6 +9,7 @@ struct CSimpleTime {
   unsigned Day = 0;
   unsigned Seconds = 0;
 
+  // NOLINTNEXTLINE(modernize-use-nullptr): it takes the implied "< 0" for a pointer
   friend constexpr auto operator<=>(const CSimpleTime&, const CSimpleTime&) = default;
 
   constexpr unsigned GetDay() const { return Day; }

@@ -29,6 +29,7 @@ struct CTradeKey {
   int Seconds;
   double FillPrice;
 
+  // NOLINTNEXTLINE(modernize-use-nullptr): it takes the implied "< 0" for a pointer
   auto operator<=>(const CTradeKey&) const = default;
 };
 
