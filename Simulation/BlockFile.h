@@ -41,6 +41,9 @@ public:
     return true;
   }
 
+  /// Has the processor begin to fetch what `Read` needs next.
+  void Prefetch() const { __builtin_prefetch(Block.data() + Cursor); }
+
   /// Reads one record at any offset, without fetching a block or moving the place of `Read`.
   template <class TRecord>
   bool ReadAt(std::int64_t Offset, TRecord& Record) const {

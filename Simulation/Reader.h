@@ -38,6 +38,7 @@ public:
     Bar.Assign(Record);
     return Bar;
   }
+  void Prefetch() const { File.Prefetch(); }
 
 private:
   bool EnterDay(unsigned Day) const;
@@ -71,6 +72,7 @@ public:
     Tick.Ask = Record.GetAskPips() / PipsPerUnit;
     return Tick;
   }
+  void Prefetch() const { File.Prefetch(); }
 
 private:
   bool EnterNextDay();

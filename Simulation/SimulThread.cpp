@@ -85,6 +85,11 @@ void CSimulThread<T>::Merge(bool bLocked) {
     const CSimpleTime Time = Source.pRecord->Time;
     if (LastDay && Time.Day > LastDay) State.PostDayEnd(LastDay);
     LastDay = Time.Day;
+    if (!Pending.empty()) {
+      // Among many instruments, the two records needed next have left the cache: fetch them meanwhile.
+      Source.pReader->Prefetch();
+      __builtin_prefetch(Sources[Pending.front().Ticker].pRecord);
+    }
     Source.pDispatcher->Tick(*Source.pRecord);
     if (State.IsMarginCall()) [[unlikely]]
       CallMargin(Time);
