@@ -6,6 +6,7 @@
 
 #include "Simulation/Bar.h"
 #include "Simulation/BarRange.h"
+#include "Simulation/Prefetch.h"
 
 /// A ring that grows on demand stays below this size.
 inline constexpr int MAXNUMBARS = 10000;
@@ -49,6 +50,11 @@ public:
 
   /// The size of a filled ring; until then the number of bars before the newest, and -1 without any.
   int NumAvailableBars() const { return IsFilled() ? static_cast<int>(Bars.size()) : Index; }
+
+  /// Has the processor begin to fetch the ring, unless it is so long that most of it will not be read.
+  void Prefetch() const {
+    if (Bars.size() <= 100) PrefetchAll(std::span(Bars));
+  }
 
   /// Sets `bFilled` when no slot is empty, in constant time on average.
   void UpdateFilled() const;

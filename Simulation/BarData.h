@@ -70,6 +70,11 @@ public:
     GetBuffer(Ticker, TF).GetLast(Out, NumBars, BarsAgo);
   }
 
+  /// Has the processor begin to fetch the bars that are kept of an existing instrument.
+  void Prefetch(int Ticker) const {
+    for (const CTFBuffer& Buffer : Entries[Ticker].TFBars) Buffer.pBuffer->Prefetch();
+  }
+
   /// Makes no buffer: 0 where there is none.
   int NumAvailableBars(int Ticker, unsigned TF) const {
     const ILastBarData* pBuffer = FindBuffer(Ticker, TF);

@@ -2,11 +2,13 @@
 
 #include <Python.h>
 
-#include <map>
+#include <algorithm>
+#include <memory>
 #include <tuple>
 #include <vector>
 
 #include "PyInterface_Cpp/Script/PriceStack.h"
+#include "Simulation/Prefetch.h"
 
 /// What the values of an indicator depend on, apart from the bars.
 struct CIndicKey {
@@ -22,13 +24,21 @@ public:
   /// Adds a missing entry. Runs no Python code.
   T& operator[](const CIndicKey& Key) {
     const TPlace Place(Key.Fun.get(), Key.Periods, Key.pPrices ? Key.pPrices->pPrice->Key.get() : nullptr);
-    for (auto Entry = Entries.lower_bound(Place); Entry != Entries.end() && Entry->first == Place; ++Entry) {
-      if (Entry->second.HasPrices(Key.pPrices)) return Entry->second.Value;
+    auto Slot = std::ranges::lower_bound(Slots, Place, {}, &CSlot::Place);
+    for (; Slot != Slots.end() && Slot->Place == Place; ++Slot) {
+      if (Slot->pEntry->HasPrices(Key.pPrices)) return Slot->pEntry->Value;
     }
-    CEntry Entry{Key.Fun, {}, {}};
+    auto pEntry = std::make_unique<CEntry>();
+    pEntry->Fun = Key.Fun;
     for (const CPriceLevel* pLevel = Key.pPrices; pLevel; pLevel = pLevel->pOuter)
-      Entry.Prices.push_back(pLevel->pPrice->Key);
-    return Entries.emplace(Place, std::move(Entry))->second.Value;
+      pEntry->Prices.push_back(pLevel->pPrice->Key);
+    return Slots.insert(Slot, {Place, std::move(pEntry)})->pEntry->Value;
+  }
+
+  /// Has the processor begin to fetch the entries, if they are few.
+  void Prefetch() const {
+    if (Slots.size() > 16) return;
+    for (const CSlot& Slot : Slots) PrefetchAll(std::span(Slot.pEntry.get(), 1));
   }
 
 private:
@@ -49,5 +59,10 @@ private:
     T Value;
   };
 
-  std::multimap<TPlace, CEntry> Entries;
+  struct CSlot {
+    TPlace Place;
+    std::unique_ptr<CEntry> pEntry;
+  };
+
+  std::vector<CSlot> Slots;  ///< Sorted by place.
 };

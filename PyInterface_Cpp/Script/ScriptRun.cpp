@@ -22,9 +22,19 @@ IndicResultMap& CScriptRun::SetIndicResults(int Ticker, unsigned TimeFrame) {
   return CurTFIndicResults.try_emplace(TimeFrame, NumTickers).first->second[Ticker];
 }
 
+void CScriptRun::PrefetchAfter(int Ticker, unsigned TimeFrame) const {
+  constexpr int FewTickers = 50;
+  const int Next = Ticker + 1;
+  if (NumTickers <= FewTickers || Next == NumTickers) return;
+  pBarData->Prefetch(Next);
+  if (const auto Tables = CurTFIndicResults.find(TimeFrame); Tables != CurTFIndicResults.end())
+    Tables->second[Next].Prefetch();
+}
+
 CStepScope::CStepScope(CScriptRun& Run, int Ticker, unsigned TimeFrame) {
   if (!Run.BarData().pStateLock->AcquireUnlessStopped(*GetterMutex)) return;
   Acquired = {*GetterMutex, std::adopt_lock};
+  Run.PrefetchAfter(Ticker, TimeFrame);
   Scope.emplace();
   if (Evaluation.pDryRun) Hooks.emplace(DefaultHooks);
   Evaluation = {.pStepRun = &Run, .NumScopes = Evaluation.NumScopes};

@@ -34,6 +34,10 @@ public:
   /// object.
   IndicResultMap& SetIndicResults(int Ticker, unsigned TimeFrame);
 
+  /// Among many instruments, the bars and values of the one that is stepped next have left the processor's
+  /// cache. This has it fetch them during the step of `Ticker`.
+  void PrefetchAfter(int Ticker, unsigned TimeFrame) const;
+
 private:
   /// Drops all tables.
   void ResetIndicResults(int NewNumTickers);
