@@ -306,6 +306,23 @@ class DryRunTest(script_charts.TestCase):
                 self.assertAlmostEqual(shallow[oldest], value, 12, script)
                 self.assertMissing(61, lambda: shallow[oldest + 1])
 
+    def test_a_dry_run_inside_a_script_leaves_one_call_for_each_bar(self):
+        root = self.root(Counted='calls.append(Periods); return 7',
+                         Kept='calls.append(Periods); Save.X = 1; return 7',
+                         Maker='calls.append(calls[0].indicator(Name, period=5, measure=True)); return 0')
+        call = lib.MakeCallIndicator()
+        # The host reads item 0, then the items 0 to 2, then calls the script once in the chart's window,
+        # which has no length. A cached script runs for bars 0, 2 and 1. A persistent one warms up over bars
+        # 9 to 1 before bar 0, and over 11 to 3 before bars 2 to 0: 10 + 12 calls.
+        for name, count in ('Counted', 3), ('Kept', 22):
+            self.calls[:] = [root]
+            with self.chart(BARS):
+                root.indicator('Maker', Name=name)[0]
+                made = self.calls[-1]
+                del self.calls[:]
+                self.assertEqual((made[0], made[0:3], call(made)), (7, [7] * 3, 7))
+            self.assertEqual(self.calls, [5] * count + [0], name)
+
     def test_failures(self):
         root = self.root(Bad='return 1 / 0', Nested='return calls[0].indicator("Average", measure=True)')
         self.calls.append(root)
