@@ -48,14 +48,20 @@ CBarRange CDryRunGetter::GetBars(int BarsAgo, int NumBars) {
 
 bool CDryRunGetter::PreGet(const CIndicScript& Script, int Period, int Id) {
   const int End = GetStart() + Id;
-  int& Oldest = MaxProcessedId[Script.Fun];
+  const int Len = Period ? Period : Stack.Periods();
+  const CIndicPrice& Price = Script.Price;
+  int& Oldest = MaxProcessedId[{Script.Fun, Len, Price.bReadsOuterPrice ? Evaluation.pPrices : nullptr}];
   if (End < Oldest) return false;
   Oldest = End;
 
-  const int Len = Period ? Period : Stack.Periods();
-  std::erase_if(SubSlices,
-                [&](const CIndicSlice& Slice) { return Slice.Script.Fun == Script.Fun && Slice.Len == Len; });
-  SubSlices.insert(SubSlices.begin(), {Script, Len, End});
+  // One slice serves all prices: it is computed on those of the indicator that holds it.
+  int Deepest = End;
+  std::erase_if(SubSlices, [&](const CIndicSlice& Slice) {
+    const bool bSame = Slice.Script.Fun == Script.Fun && Slice.Len == Len;
+    if (bSame) Deepest = std::max(Deepest, Slice.End);
+    return bSame;
+  });
+  SubSlices.insert(SubSlices.begin(), {Script, Len, Deepest});
   return true;
 }
 

@@ -5,10 +5,10 @@
 #include <Python.h>
 
 #include <algorithm>
-#include <map>
 #include <vector>
 
 #include "PyInterface_Cpp/Script/BarHooks.h"
+#include "PyInterface_Cpp/Script/IndicatorMap.h"
 #include "PyInterface_Cpp/Script/IndicatorSlice.h"
 
 namespace NFuns {
@@ -24,7 +24,8 @@ public:
   IndicResultMap* GetResults() override { return nullptr; }
 
   /// Notes that a script reads item `Id` of an indicator. False if that indicator has been evaluated further
-  /// back already, so that evaluating it again would show nothing new.
+  /// back already, in the same window length and on the same prices, so that evaluating it again would show
+  /// nothing new.
   bool PreGet(const CIndicScript& Script, int Period, int Id);
 
   int Max = 0;                         ///< The bars read so far: one more than the oldest one's number.
@@ -33,7 +34,9 @@ public:
 private:
   void SetMax(int NumBars) { Max = std::max(Max, NumBars); }
 
-  std::map<py_object, int> MaxProcessedId;  ///< By function, the oldest bar at which it was evaluated.
+  /// The oldest bar at which each function has been evaluated, for each window length and price. A script
+  /// reads another distance back in another window, and a price may be an indicator that reads further.
+  CIndicatorMap<int> MaxProcessedId;
   std::vector<CBar> Bars;
 };
 

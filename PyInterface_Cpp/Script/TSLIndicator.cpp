@@ -207,4 +207,9 @@ void CIndicator::Process() {
   }
   NeededBars = DryRun.Max;
   Slices = std::move(DryRun.SubSlices);
+  // Measured from inside a script, it has noted its own item 0 too. Computed ahead, that would run the
+  // script a second time for what each evaluation computes next.
+  std::erase_if(Slices, [&](const NFuns::CIndicSlice& Slice) {
+    return Slice.Script.Fun == Script.Fun && Slice.Len == Recipe.Period && Slice.End == 0;
+  });
 }

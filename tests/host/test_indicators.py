@@ -277,6 +277,52 @@ class DryRunTest(script_charts.TestCase):
             self.assertEqual(reader[0], 3)
         self.assertEqual([bar for bar, _ in self.calls], range(12, -1, -1))
 
+    def test_each_window_length_and_price_of_a_nested_indicator_is_measured(self):
+        # Sub read at item i in a window of n bars reaches back i + n bars.
+        sources = dict(Sub='return average(Price[0:Periods])', Mid1='return Sub[1]',
+                       Mid2='return Mid1[0] + Sub[2]')
+        for period, script, needed in [
+                (5, 'return Sub[3] + Mid1(10)[0]', 11),  # 3 + 5 = 8, then Sub[1] over 10: 1 + 10 = 11
+                (5, 'return Mid1(10)[0] + Sub[3]', 11),  # the same, the deeper one first
+                (5, 'return Sub[3] + Sub[1]', 8),  # one length: 3 + 5 = 8, and 1 + 5 = 6 adds nothing
+                (3, 'return Sub[4] + Mid1(7)[2] + Mid1(12)[0]', 13),  # 4 + 3 = 7, 2 + 1 + 7 = 10, 1 + 12 = 13
+                (4, 'return Mid1[2] + Mid1(9)[0]', 10),  # 2 + 1 + 4 = 7, then 1 + 9 = 10
+                # 4 + 6 = 10 twice, then over 15: Mid1[0] gives 1 + 15 = 16 and Sub[2] 2 + 15 = 17.
+                (6, 'return Sub[4] + Mid1[3] + Mid2(15)[0]', 17),
+                # 3 + 10 = 13; then Sub[1] on a price of averages of 30, whose oldest item, 1 + 9 = 10,
+                # reaches back 10 + 30 = 40.
+                (10, 'return Sub[3] + Mid1(Average(30))[0]', 40)]:
+            shallow = self.root(Shallow=script, **sources).indicator('Shallow', period=period, measure=True)
+            self.assertEqual(lib.GetNeededPeriod(shallow), needed, script)
+
+        # Of 60 bars, 11 promise 50 items: the oldest reads bars 52 to 56 and, through Mid1, 50 to 59. And 40
+        # promise 21: the oldest reads bars 23 to 32, and averages of 30 at bars 21 to 30.
+        for period, script, oldest, value in [
+                (5, 'return Sub[3] + Mid1(10)[0]', 49, mean(CLOSES[52:57]) + mean(CLOSES[50:60])),
+                (10, 'return Sub[3] + Mid1(Average(30))[0]', 20,
+                 mean(CLOSES[23:33]) + mean([mean(CLOSES[bar:bar + 30]) for bar in range(21, 31)]))]:
+            shallow = self.root(Shallow=script, **sources).indicator('Shallow', period=period, measure=True)
+            with self.chart(BARS):
+                self.assertAlmostEqual(shallow[oldest], value, 12, script)
+                self.assertMissing(61, lambda: shallow[oldest + 1])
+
+    def test_a_dry_run_inside_a_script_leaves_one_call_for_each_bar(self):
+        root = self.root(Counted='calls.append(Periods); return 7',
+                         Kept='calls.append(Periods); Save.X = 1; return 7',
+                         Maker='calls.append(calls[0].indicator(Name, period=5, measure=True)); return 0')
+        call = lib.MakeCallIndicator()
+        # The host reads item 0, then the items 0 to 2, then calls the script once in the chart's window,
+        # which has no length. A cached script runs for bars 0, 2 and 1. A persistent one warms up over bars
+        # 9 to 1 before bar 0, and over 11 to 3 before bars 2 to 0: 10 + 12 calls.
+        for name, count in ('Counted', 3), ('Kept', 22):
+            self.calls[:] = [root]
+            with self.chart(BARS):
+                root.indicator('Maker', Name=name)[0]
+                made = self.calls[-1]
+                del self.calls[:]
+                self.assertEqual((made[0], made[0:3], call(made)), (7, [7] * 3, 7))
+            self.assertEqual(self.calls, [5] * count + [0], name)
+
     def test_failures(self):
         root = self.root(Bad='return 1 / 0', Nested='return calls[0].indicator("Average", measure=True)')
         self.calls.append(root)
