@@ -58,7 +58,7 @@ std::optional<double> GetDistance(const CAmount& Distance, const CExitBasis& Bas
     default:
       CHECK_INVARIANT(Distance.Type == AM_VAR_EQUITY_VAL, "0");
       // Without shares there is nothing to spread the money over, and the entry is refused for its size.
-      return Basis.NumShares ? Round(Distance.Value / (Basis.NumShares * Basis.CurrencyRate), PipsPerUnit)
-                             : 0;
+      if (!Basis.NumShares) return 0;
+      return Round(Distance.Value / (Basis.NumShares * Basis.CurrencyRate), PipsPerUnit);
   }
 }

@@ -48,7 +48,7 @@ private:
     double EntryPrice;
     double ExitPrice;
     double NetAssetValue;
-    double CurrencyRate;  ///< What a unit of the instrument's prices is worth in the account's currency.
+    double CurrencyRate;  ///< What a unit of the instrument's currency is worth in the account's.
   };
 
   struct CEntry {
