@@ -21,11 +21,13 @@ void CheckOrder(const COrder& Order) {
   }
 }
 
-/// A fill that only reduces or closes a position needs no cash.
-bool CanAfford(const CSimulAccount& Account, const COrder& Order, double Price) {
+/// A fill that only reduces or closes a position needs no cash. `CurrencyRate` turns the price into the
+/// account's currency, which the cash is in.
+bool CanAfford(const CSimulAccount& Account, const COrder& Order, double Price, double CurrencyRate) {
   const auto& pHeld = Account.pPortfolio->GetTickerPosition(Order.Ticker);
   if (pHeld && pHeld->GetDirection() != Order.Direction && Order.NumShares <= pHeld->NumShares) return true;
-  return Order.NumShares <= Account.GetAvailableCash(Order.Ticker, Order.Direction, Price, -1) / Price;
+  const double Available = Account.GetAvailableCash(Order.Ticker, Order.Direction, Price, -1);
+  return Order.NumShares <= Available / (Price * CurrencyRate);
 }
 
 }  // namespace
@@ -167,7 +169,7 @@ void CTickerOrderManager::FillOrder(std::shared_ptr<COrder> pOrder, const CTime&
   pOrder->CloseTime = Time;
   RemoveOrder(pOrder);
 
-  if (!CanAfford(*pAccount, *pOrder, Price)) {
+  if (!CanAfford(*pAccount, *pOrder, Price, CurrencyRate)) {
     PrintLine("Not enough cash to fill order.");
     return;
   }

@@ -45,6 +45,16 @@ void CReader<CBar>::SeekBegin() {
   const std::int64_t Offset = FindBarDay(File, Begin);
   File.Seek(Offset);
   bDone = File.Size() - Offset < std::int64_t{sizeof(C24BBar)};
+  if (!bDone && LastBar.GetDay() && LastBar.GetDay() <= End) CheckLastBar();
+}
+
+void CReader<CBar>::CheckLastBar() const {
+  constexpr std::int64_t RecordSize = sizeof(C24BBar);
+  C4BTime LastRecord;
+  if (!File.ReadAt((File.Size() / RecordSize - 1) * RecordSize, LastRecord)) return;
+  // Delivered after a later record, it would send the run's time back.
+  if (LastRecord.GetDay() <= End)
+    CHECK_INPUT(LastBar.Time >= LastRecord.GetTime(), "LastBar.Time >= LastRecord.Time");
 }
 
 bool CReader<CBar>::EnterDay(unsigned Day) const {

@@ -27,6 +27,7 @@ public:
           const std::string& Path, std::size_t BlockSize = CBlockFile::DefaultBlockSize);
 
   /// Goes to the first record of day `Begin` or later. Without one there are no records, not even `LastBar`.
+  /// Refuses a `LastBar` that would be delivered after a later record.
   void SeekBegin();
 
   const CBar& Next() {
@@ -41,6 +42,7 @@ public:
   void Prefetch() const { File.Prefetch(); }
 
 private:
+  void CheckLastBar() const;
   bool EnterDay(unsigned Day) const;
   const CBar& AfterLastRecord();
   const CBar& Finish();

@@ -42,10 +42,10 @@ CAmount Str2PriceLevel(const char* Str, EAmountType PercentType) {
   return {Unit == '$' || Unit == Yen ? AM_VAR_EQUITY_VAL : AM_VAR_PRICE_VAL, Value};
 }
 
-double GetNumShares(const CAmount& Size, double NetAssetValue, double EntryPrice) {
-  if (Size.Type == AM_VAR_EQUITY_PCT) return NetAssetValue * Size.Value / 100 / EntryPrice;
+double GetNumShares(const CAmount& Size, double NetAssetValue, double SharePrice) {
+  if (Size.Type == AM_VAR_EQUITY_PCT) return NetAssetValue * Size.Value / 100 / SharePrice;
   CHECK_INPUT(Size.Type == AM_VAR_PRICE_VAL || Size.Type == AM_VAR_EQUITY_VAL, "0");
-  return Size.Value / EntryPrice;
+  return Size.Value / SharePrice;
 }
 
 std::optional<double> GetDistance(const CAmount& Distance, const CExitBasis& Basis) {
@@ -58,6 +58,7 @@ std::optional<double> GetDistance(const CAmount& Distance, const CExitBasis& Bas
     default:
       CHECK_INVARIANT(Distance.Type == AM_VAR_EQUITY_VAL, "0");
       // Without shares there is nothing to spread the money over, and the entry is refused for its size.
-      return Basis.NumShares ? Round(Distance.Value / Basis.NumShares, PipsPerUnit) : 0;
+      if (!Basis.NumShares) return 0;
+      return Round(Distance.Value / (Basis.NumShares * Basis.CurrencyRate), PipsPerUnit);
   }
 }

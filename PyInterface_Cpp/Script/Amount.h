@@ -25,15 +25,18 @@ struct CAmount {
 /// `PercentType`, "$" and the Latin-1 yen sign money, anything else a plain value. Blank text is no amount.
 CAmount Str2PriceLevel(const char* Str, EAmountType PercentType);
 
-/// The shares that a position size buys at `EntryPrice`, fraction included.
-double GetNumShares(const CAmount& Size, double NetAssetValue, double EntryPrice);
+/// The shares that a position size buys, fraction included. Money, like the net asset value, is in the
+/// account's currency, and so is `SharePrice`: the entry price times the instrument's currency rate.
+double GetNumShares(const CAmount& Size, double NetAssetValue, double SharePrice);
 
 /// The position that an exit distance is measured for.
 struct CExitBasis {
   double Price;  ///< What it would be closed at now.
   int NumShares;
   int PipsPerUnit;
+  double CurrencyRate = 1;  ///< What a unit of the instrument's currency is worth in the account's.
 };
 
 /// An exit distance in price units, cut down to whole pips: 0 for no amount, nothing for less than a pip.
+/// Money is in the account's currency.
 std::optional<double> GetDistance(const CAmount& Distance, const CExitBasis& Basis);

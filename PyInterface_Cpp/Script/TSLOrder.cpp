@@ -112,8 +112,9 @@ std::optional<CPositionMaker::CQuote> CPositionMaker::GetQuote(int Ticker,
   const double NetAssetValue = pAccount->GetNAV();
   const CTick& Tick = pBarData->GetLastTick(Ticker);
   if (!(NetAssetValue > 0) || Tick.Ask == 0 || Tick.Bid == 0) return std::nullopt;
-  const bool bLong = Direction == COrder::LONG;
-  return CQuote{Ticker, Tick.Time, bLong ? Tick.Ask : Tick.Bid, bLong ? Tick.Bid : Tick.Ask, NetAssetValue};
+  const double Rate = pBarData->GetLastCurrencyRate(Ticker);
+  if (Direction == COrder::LONG) return CQuote{Ticker, Tick.Time, Tick.Ask, Tick.Bid, NetAssetValue, Rate};
+  return CQuote{Ticker, Tick.Time, Tick.Bid, Tick.Ask, NetAssetValue, Rate};
 }
 
 std::optional<CPositionMaker::CEntry> CPositionMaker::ReadEntry(const py_dict& Params,
@@ -124,7 +125,7 @@ std::optional<CPositionMaker::CEntry> CPositionMaker::ReadEntry(const py_dict& P
   if (Shares >= MaxShares) return std::nullopt;
 
   const CExitBasis Basis{Quote.ExitPrice, static_cast<int>(std::max(Shares, -MaxShares)),
-                         pBarData->GetPipsPerUnit(Quote.Ticker)};
+                         pBarData->GetPipsPerUnit(Quote.Ticker), Quote.CurrencyRate};
   const CEntry Entry{Basis.NumShares, Py2PriceLevel(Params, StopLossKey, DefaultStopLoss, Basis),
                      Py2PriceLevel(Params, TrailingStopKey, DefaultTrailingStop, Basis),
                      Py2PriceLevel(Params, TakeProfitKey, DefaultTakeProfit, Basis)};
@@ -140,14 +141,15 @@ double CPositionMaker::Py2PositionSize(const py_dict& Params, const CQuote& Quot
   if (Value && !Value.isstr()) return Py2Double(Value);
   const CAmount Size =
       Value ? Str2PriceLevel(PyString_AS_STRING(Value.get()), AM_VAR_EQUITY_PCT) : DefaultPositionSize;
-  return GetNumShares(Size, Quote.NetAssetValue, Quote.EntryPrice);
+  return GetNumShares(Size, Quote.NetAssetValue, Quote.EntryPrice * Quote.CurrencyRate);
 }
 
 void CPositionMaker::Send(const CEntry& Entry, const CQuote& Quote, COrder::EDirection Direction,
                           double Limit) const {
   const auto Guard = LockRun(*pPortfolio);
   const double Available = pAccount->GetAvailableCash(Quote.Ticker, Direction, Quote.EntryPrice, -1);
-  const double Cost = Quote.EntryPrice * Entry.NumShares;
+  // Both in the account's currency.
+  const double Cost = Quote.EntryPrice * Entry.NumShares * Quote.CurrencyRate;
   if (Cost > Available) return PrintLine("Not enough cash: ", Cost, " < ", Available);
   if (Entry.NumShares == 0) return PrintLine("Null NumShares");
 

@@ -48,6 +48,7 @@ private:
     double EntryPrice;
     double ExitPrice;
     double NetAssetValue;
+    double CurrencyRate;  ///< What a unit of the instrument's currency is worth in the account's.
   };
 
   struct CEntry {

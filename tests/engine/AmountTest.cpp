@@ -43,6 +43,13 @@ TEST(Amount, SizesAreMoneyOrAShareOfTheAccount) {
   EXPECT_REFUSED(Shares(" "), "0");
 }
 
+TEST(Amount, AnExitInMoneyIsInTheAccountsCurrency) {
+  // 100 of the account's money over 200 shares is 0.5 a share: 1 in a currency worth half as much.
+  EXPECT_EQ(GetDistance({AM_VAR_EQUITY_VAL, 100}, {50, 200, 100, 0.5}), 1);
+  EXPECT_EQ(GetDistance({AM_VAR_EQUITY_VAL, 100}, {50, 200, 100, 4}), 0.12);
+  EXPECT_EQ(GetDistance({AM_VAR_PRICE_PCT, 1}, {50, 200, 100, 4}), 0.5) << "no money";
+}
+
 TEST(Amount, DistancesAreCutDownToWholePips) {
   EXPECT_EQ(Distance(""), 0);
   EXPECT_EQ(Distance("1.2345"), 1.23);

@@ -121,6 +121,23 @@ TEST(OrderBook, DropsAnEntryThatTheCashDoesNotCover) {
   EXPECT_EQ(Desk.Held(), 1000) << "a reversal is an entry";
 }
 
+TEST(OrderBook, PaysForAnEntryInTheAccountsCurrency) {
+  // The cash is 100,000 of the account's currency, and a share at 100 costs 200 or 50 of it.
+  for (const auto& [Rate, Affordable] : {std::pair(2.0, 500), std::pair(0.5, 2000)}) {
+    SCOPED_TRACE(Rate);
+    CDesk Desk(PlainOptions({Rate}));
+    const auto Refused = [&](int Shares) {
+      return Printed([&] { Desk.Trade(Shares, 100); }) == "Not enough cash to fill order.\n";
+    };
+    EXPECT_TRUE(Refused(Affordable + 1));
+    Desk.Trade(Affordable / 2, 100);
+    // Half the cash is left, and closing the position frees the other half.
+    EXPECT_TRUE(Refused(-Affordable - 1));
+    Desk.Trade(-Affordable, 100);
+    EXPECT_EQ((std::pair(Desk.Held(), Desk.Account.GetCash())), (std::pair(-Affordable / 2, 50000.0)));
+  }
+}
+
 TEST(OrderBook, NeverRefusesAnExitForCash) {
   CDesk Short;
   Short.Trade(-1000, 100, 5);

@@ -122,6 +122,21 @@ TEST_F(Readers, TheLastBarFollowsOnlyTheEndOfTheFile) {
   }
 }
 
+TEST_F(Readers, ALastBarOlderThanTheFileIsRefusedBeforeTheFirstRecord) {
+  WriteBars(BarPath, {FlatRecord(20010102, 1), {20010103, 3600, 0, 2, 2, 2, 2}});
+  const auto Bar = [](unsigned Day, unsigned Seconds) {
+    return CBar(DefaultTime(Day, Seconds), 0, 4, 4, 4, 4, 4, 4, 4, 4);
+  };
+  for (const CBar& Stale : {Bar(20010102, 0), Bar(20010103, 3595)}) {
+    CReader<CBar> Reader(Types::GetDefaultTimeRange(), 0, 0, Always, Stale, BarPath, SmallBlock);
+    EXPECT_REFUSED(Reader.SeekBegin(), "LastBar.Time >= LastRecord.Time");
+  }
+  // Only a last bar that would be delivered is looked at.
+  EXPECT_THAT(Closes(0, 20010102, Bar(20010102, 0)), ElementsAre(1));
+  EXPECT_THAT(Closes(20010104, Always, Bar(20010102, 0)), IsEmpty());
+  EXPECT_THAT(Closes(0, Always, Bar(20010103, 3600)), ElementsAre(1, 2, 4));
+}
+
 TEST_F(Readers, DamagedBarsAreRefused) {
   const std::pair<std::uint32_t, const char*> Cases[] = {
       {C4BTime(20010102, 0).GetIntData() | 17280 << 16, BadTime},

@@ -78,6 +78,22 @@ class Entries(StrategyCase):
         self.enter('enterLong(PositionSize=2000)')
         self.assertEqual(len(self.orders()), 1)
 
+    def test_money_is_the_accounts_and_a_price_goes_through_the_rate(self):
+        # A share at 50 costs 100 of the account's money at a rate of 2, and 25 at a rate of 0.5.
+        for rate, call, order in [
+                (2.0, 'enterLong(PositionSize="2%")', (0, 20, 0, 0, 0, 0)),
+                (0.5, 'enterLong(PositionSize="2%")', (0, 80, 0, 0, 0, 0)),
+                (2.0, 'enterShort(PositionSize="1000", StopLoss="400$")', (0, -10, 0, 20, 0, 0)),
+                (0.5, 'limitLong(40, PositionSize="1000$", TakeProfit="400$")', (1, 40, 40, 0, 0, 20)),
+                (2.0, 'enterLong(PositionSize=1000)', (0, 1000, 0, 0, 0, 0))]:
+            self.enter(call, rates=[rate])
+            self.assertEqual((self.log, self.orders()), ([], [order]), (rate, call))
+        for rate, shares, line in [(2.0, 1001, 'Not enough cash: 100100 < 100000\n'),
+                                   (0.5, 4001, 'Not enough cash: 100025 < 100000\n')]:
+            self.enter('enterLong(PositionSize=%d)' % shares, rates=[rate])
+            self.assertEqual(self.orders(), [])
+            self.assertIn(line, self.printed.text)
+
     def test_one_position_per_instrument_and_no_more_than_the_maximum(self):
         script = 'if TickerId == 0 or Close[0] == 22: enterLong(PositionSize=10)'
         for maximum, shares in (0, []), (1, [10]), (2, [10, 10]):

@@ -45,9 +45,14 @@ class CreationTest(backtests.TestCase):
 
     def test_a_last_bar_follows_the_file(self):
         path = self.instrument('ACME', [10.0, 11.0])[0]
-        simulation = self.backtest([(path, SESSIONS, 0, lib.NewBar(at(DAYS[2]), 100, *[12.0] * 8))])
-        self.launch(simulation)
-        self.assertEqual(simulation.GetLastDay(), DAYS[2])
+        for day, error, last_day in [(DAYS[2], '', DAYS[2]),
+                                     (DAYS[0], 'LastBar.Time >= LastRecord.Time\n', FIRST_DAY)]:
+            simulation = self.backtest([(path, SESSIONS, 0, lib.NewBar(at(day), 100, *[12.0] * 8))])
+            nav = lib.CreateNAV(simulation)
+            self.launch(simulation, {'NAV': nav}, {'NAV': (nav, 0)}, error=error)
+            # A last bar older than the file is refused before the first record is replayed.
+            self.assertEqual(simulation.GetLastDay(), last_day)
+            self.assertEqual(len(backtests.curve_of(simulation, 'NAV')), bool(not error) * 3)
 
     def test_a_time_frame_knows_the_instruments_of_its_simulation(self):
         simulation = self.backtest([ticker(PATH)])

@@ -5,7 +5,7 @@ import backtests
 import price_files
 from backtests import CASH, DAYS, FIRST_DAY, at, curve_of, fills_of, new_trade
 from host import lib
-from ledger import Ledger
+from ledger import CashLedger, Ledger
 
 RATES = [1.0, 1.25, 0.5]
 COSTS = dict(fixed_commission=1.5, commission_rate=1 / 1024.0)
@@ -20,6 +20,24 @@ elif held and not wanted:
 elif wanted != held:
     Position.setNumShares(abs(wanted))
 '''
+
+PLAN_SCRIPT = '''
+for step in plan(TickerId, Simulation.GetLastDay(), Position.Direction * Position.NumShares):
+    if step == 'exit':
+        Position.exit()
+    else:
+        (enterLong if step[0] > 0 else enterShort)(PositionSize=step[1])
+'''
+# Percentages, money and share counts, some too dear at one rate or the other, and two entries at once.
+ENTRIES = [[], [], [(1, '100%')], [(-1, '45%')], [(1, '190%')], [(-1, '30000')], [(1, 700)], [(-1, 1500)],
+           [(1, '60%'), (1, '60%')]]
+
+
+def plan(ticker, day, held):
+    whim = random.Random(ticker + 10 * day)
+    if held:
+        return ['exit'] if whim.random() < 0.3 else []
+    return whim.choice(ENTRIES)
 
 
 def wanted_shares(ticker, day, close, held):
@@ -131,6 +149,36 @@ class WholeRunTest(backtests.TestCase):
         for name in names:
             self.assertGreater(len(curve_of(unbroken, name)), 20, name)
             self.assertSameCurve(curve_of(resumed, name), curve_of(unbroken, name))
+
+
+class CurrencyTest(backtests.TestCase):
+    def test_entries_are_paid_for_at_the_currency_rate(self):
+        # In quarters at rates of 2 and 0.5, with a commission of 1.5, every sum is exact.
+        prices = [list(random_bars(seed, 250)) for seed in (3, 4)]
+        for rates, leverage in [([2.0], 1), ([0.5], 1), ([2.0, 0.5], 2)]:
+            tickers = [self.instrument(name, prices[index], currency=index)
+                       for index, name in enumerate(['ACME', 'BOLT'][:len(rates)])]
+            ledger = CashLedger(CASH, rates, leverage)
+            curve = ledger.trade([price_files.read_bars(ticker[0]) for ticker in tickers], plan, 1.5)
+            simulation = self.backtest(tickers, PLAN_SCRIPT, dict(plan=plan), rates=rates, leverage=leverage,
+                                       fixed_commission=1.5)
+            cash, nav = lib.CreateCash(simulation), lib.CreateNAV(simulation)
+            printed = self.launch(simulation, {'Cash': cash, 'NAV': nav}, {'Cash': (cash, 0), 'NAV': (nav, 0)})
+
+            self.assertEqual(fills_of(simulation), sorted(ledger.fills, key=lambda fill: fill[:2]), rates)
+            self.assertEqual([(day, value, nav) for (day, value), (_, nav) in
+                              zip(curve_of(simulation, 'Cash'), curve_of(simulation, 'NAV'))], curve, rates)
+            self.assertEqual([line for line in printed.text.splitlines() if line.startswith(('Not', 'Null'))],
+                             ledger.printed, rates)
+            # Entries came close to what the leverage allows, and were refused beyond it, both when sent and
+            # when filled.
+            self.assertGreater(len(ledger.fills), 60, rates)
+            self.assertTrue(all(cost <= allowed for cost, allowed in ledger.paid))
+            if leverage == 1:
+                self.assertGreaterEqual(min(money for _, money, _ in curve), -1.5 * rates[0], 'commission only')
+            self.assertGreater(max(cost / allowed for cost, allowed in ledger.paid), 0.9, rates)
+            self.assertIn('Not enough cash to fill order.', ledger.printed, rates)
+            self.assertGreater(sum(line.startswith('Not enough cash: ') for line in ledger.printed), 5, rates)
 
 
 class HandCheckedRunTest(backtests.TestCase):
