@@ -1,4 +1,6 @@
 """Entering positions from a strategy script, and the objects through which it sees its run."""
+import math
+
 from backtests import FIRST_DAY
 from host import lib
 from price_files import Tick
@@ -83,6 +85,37 @@ class Entries(StrategyCase):
         for maximum, shares in (0, []), (1, [10]), (2, [10, 10]):
             self.run_script(script, [10] * 4, [20, 20, 22, 22], max_positions=maximum)
             self.assertEqual([position.NumShares for position in self.simulation.GetPositions()], shares)
+
+    def test_orders_waiting_to_open_take_places_too(self):
+        for case, script, data, maximum, held in [
+                ('two in one bar', 'enterLong(PositionSize=10)', ([10] * 3, [20] * 3), 1, [(0, 10)]),
+                ('the same one twice', 'enterLong(PositionSize=10)\nenterLong(PositionSize=5)',
+                 ([10] * 3, [20] * 3), 1, [(0, 15)]),
+                ('a waiting limit', 'limitLong(5) if TickerId == 0 else enterLong(PositionSize=10)',
+                 ([10] * 3, [20] * 3), 1, []),
+                ('one of two places', 'enterLong(PositionSize=10)', ([10] * 3, [20] * 3, [30] * 3), 2,
+                 [(0, 10), (1, 10)]),
+                ('an entry refused at its fill', 'enterLong(PositionSize=1000)', ([50, 200, 200, 200], [10] * 4), 1,
+                 [(1, 1000)])]:
+            self.run_script(script, *data, max_positions=maximum)
+            self.assertEqual([(position.Ticker, position.NumShares) for position in self.simulation.GetPositions()],
+                             held, case)
+
+    def test_a_crossover_never_holds_more_than_the_maximum(self):
+        prices = [[round(50 + 10 * math.sin(day / (3.0 + ticker)), 2) for day in range(300)] for ticker in range(3)]
+        self.run_script('''
+            if average(Close[0:3]) > average(Close[0:8]):
+                enterLong(PositionSize=100)
+            elif Position.IsLong:
+                Position.exit()
+            ''', *prices, max_positions=2, needed_period=8)
+        positions = self.simulation.GetPositions()
+        self.assertGreater(len(positions), 20)
+        for position in positions:
+            opened = position.Trades[0].FillTime
+            held = [other for other in positions
+                    if other.Trades[0].FillTime <= opened and (other.NumShares or other.Trades[-1].FillTime > opened)]
+            self.assertLessEqual(len(held), 2, opened)
 
     def test_no_entry_outside_a_step(self):
         self.assertRefused(RuntimeError, 'pGetter', self.prepare('pass', [10]).EnterLong)
