@@ -5,7 +5,7 @@
 CSimulOrderManager::CSimulOrderManager(std::shared_ptr<CSimulBarData> pData,
                                        const std::weak_ptr<CSimulAccount>& wpAccount, int NumTickers,
                                        float FixedCommission, float CommissionRate)
-    : pStateLock(pData->pStateLock), pBarData(std::move(pData)) {
+    : pStateLock(pData->pStateLock), pBarData(std::move(pData)), Places(NumTickers) {
   Managers.reserve(NumTickers);
   // Currency rates are constant for a run.
   for (int Ticker = 0; Ticker < NumTickers; ++Ticker)
@@ -34,8 +34,10 @@ std::vector<std::shared_ptr<const COrder>> CSimulOrderManager::GetAllOpenOrders(
 }
 
 void CSimulOrderManager::SendOrder(const std::shared_ptr<COrder>& pOrder) {
-  Managers[TickerOf(*pOrder)].SendOrder(pOrder);
+  const int Ticker = TickerOf(*pOrder);
+  Managers[Ticker].SendOrder(pOrder);
   pOrder->pStateLock = pStateLock;
+  Recount(Ticker);
 }
 
 std::shared_ptr<COrder> CSimulOrderManager::SendOrder(int Ticker, COrder::EType Type,
@@ -52,14 +54,17 @@ void CSimulOrderManager::ChangePrice(const std::shared_ptr<COrder>& pOrder, doub
 }
 
 void CSimulOrderManager::CancelOrder(const std::shared_ptr<COrder>& pOrder, const CSimpleTime& Time) {
-  Managers[TickerOf(*pOrder)].CancelOrder(pOrder, Time);
+  const int Ticker = TickerOf(*pOrder);
+  Managers[Ticker].CancelOrder(pOrder, Time);
+  Recount(Ticker);
 }
 
 void CSimulOrderManager::CancelTickerOrders(int Ticker, const CSimpleTime& Time) {
   CheckTicker(Ticker);
   Managers[Ticker].CancelAll(Time);
+  Recount(Ticker);
 }
 
 void CSimulOrderManager::CancelAllOrders(const CSimpleTime& Time) {
-  for (CTickerOrderManager& Book : Managers) Book.CancelAll(Time);
+  for (int Ticker = 0; Ticker < NumTickers(); ++Ticker) CancelTickerOrders(Ticker, Time);
 }

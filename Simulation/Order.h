@@ -24,6 +24,18 @@ public:
   /// Instrument by instrument, each in the order sent.
   std::vector<std::shared_ptr<const COrder>> GetAllOpenOrders() const;
 
+  /// The instruments that hold no open position but have orders waiting: each would open one by a fill.
+  int NumWaitingTickers() const { return NumWaiting; }
+  /// False for an index that is no instrument of the run.
+  bool IsWaiting(int Ticker) const {
+    return static_cast<std::size_t>(Ticker) < Places.size() && Places[Ticker].bWaiting;
+  }
+  /// The portfolio says so whenever a position of the instrument opens or closes.
+  void SetHeld(int Ticker, bool bHeld) {
+    Places[Ticker].bHeld = bHeld;
+    Recount(Ticker);
+  }
+
   /// Files an order that no running book holds, and makes it this run's.
   void SendOrder(const std::shared_ptr<COrder>& pOrder);
   std::shared_ptr<COrder> SendOrder(int Ticker, COrder::EType Type, COrder::EDirection Direction,
@@ -43,21 +55,40 @@ public:
     CheckTicker(Ticker);
     if (Tick.Time.Day) Tick.Time.CheckConsistency();
     CTickerOrderManager& Book = Managers[Ticker];
-    if (!Book.GetOpenOrders().empty() && Tick.Ask && Tick.Bid) Book.Tick(Tick.Time, Tick.Ask, Tick.Bid);
+    if (!Book.GetOpenOrders().empty() && Tick.Ask && Tick.Bid) {
+      Book.Tick(Tick.Time, Tick.Ask, Tick.Bid);
+      Recount(Ticker);
+    }
   }
   void Tick(int Ticker, const CBar& Bar) {
     CheckTicker(Ticker);
     CTickerOrderManager& Book = Managers[Ticker];
-    if (!Book.GetOpenOrders().empty() && Bar.HighAsk && Bar.LowAsk && Bar.FirstAsk)
+    if (!Book.GetOpenOrders().empty() && Bar.HighAsk && Bar.LowAsk && Bar.FirstAsk) {
       Book.TickBar(Bar.Time, Bar.HighAsk, Bar.LowAsk, Bar.FirstAsk);
+      Recount(Ticker);
+    }
   }
 
   const std::shared_ptr<CStateLock> pStateLock;
 
 private:
+  struct CPlace {
+    bool bHeld = false;
+    bool bWaiting = false;
+  };
+
   /// The order's instrument, checked.
   int TickerOf(const COrder& Order) const;
+  /// To be called after anything that may have filed or removed an order of the instrument.
+  void Recount(int Ticker) {
+    CPlace& Place = Places[Ticker];
+    const bool bWaiting = !Place.bHeld && !Managers[Ticker].GetOpenOrders().empty();
+    NumWaiting += int{bWaiting} - int{Place.bWaiting};
+    Place.bWaiting = bWaiting;
+  }
 
   const std::shared_ptr<CSimulBarData> pBarData;
   std::vector<CTickerOrderManager> Managers;
+  std::vector<CPlace> Places;  ///< By instrument.
+  int NumWaiting = 0;
 };

@@ -123,6 +123,7 @@ std::shared_ptr<CPosition> CSimulPortfolio::MakeNewPosition(int Ticker,
   OpenTickers.push_back(Ticker);
   Holdings[Ticker].pPosition = pPosition;
   RevalueAfterFill(Holdings[Ticker]);
+  pOrder->SetHeld(Ticker, true);
 
   if (const auto Attached = PositionManagers.extract(pTrade->GetOrder()))
     SendExits(Ticker, Attached.mapped(), *pTrade);
@@ -152,6 +153,7 @@ void CSimulPortfolio::Close(int Ticker, const CSimpleTime& Time) {
   if (LastClosedPosition) Holding.pPosition->NumClosedBefore = LastClosedPosition->NumClosedBefore + 1;
   LastClosedPosition = std::move(Holding.pPosition);
   ClosedPositions.push_back(LastClosedPosition);
+  pOrder->SetHeld(Ticker, false);
 }
 
 void CSimulPortfolio::Follow(CHolding& Holding, const CTick& Tick) {

@@ -107,14 +107,19 @@ std::optional<CPositionMaker::CQuote> CPositionMaker::GetQuote(int Ticker,
                                                                COrder::EDirection Direction) const {
   // The caller may be the script of another run.
   const auto Guard = LockRun(*pPortfolio);
-  if (pPortfolio->NumOpenPositions() >= MaxPositions || pPortfolio->GetTickerPosition(Ticker))
-    return std::nullopt;
+  if (NumPlacesTaken(Ticker) >= MaxPositions || pPortfolio->GetTickerPosition(Ticker)) return std::nullopt;
   const double NetAssetValue = pAccount->GetNAV();
   const CTick& Tick = pBarData->GetLastTick(Ticker);
   if (!(NetAssetValue > 0) || Tick.Ask == 0 || Tick.Bid == 0) return std::nullopt;
   const double Rate = pBarData->GetLastCurrencyRate(Ticker);
   if (Direction == COrder::LONG) return CQuote{Ticker, Tick.Time, Tick.Ask, Tick.Bid, NetAssetValue, Rate};
   return CQuote{Ticker, Tick.Time, Tick.Bid, Tick.Ask, NetAssetValue, Rate};
+}
+
+int CPositionMaker::NumPlacesTaken(int Ticker) const {
+  // An instrument whose entry waits to fill holds its place already, so it may send another one.
+  const int NumWaiting = pOrder->NumWaitingTickers() - int{pOrder->IsWaiting(Ticker)};
+  return pPortfolio->NumOpenPositions() + NumWaiting;
 }
 
 std::optional<CPositionMaker::CEntry> CPositionMaker::ReadEntry(const py_dict& Params,

@@ -60,6 +60,8 @@ private:
 
   /// Nothing if no position may be entered now.
   std::optional<CQuote> GetQuote(int Ticker, COrder::EDirection Direction) const;
+  /// The open positions, and the other instruments that wait for an entry to fill.
+  int NumPlacesTaken(int Ticker) const;
   /// Nothing if the shares are too many to count.
   std::optional<CEntry> ReadEntry(const py_dict& Params, const CQuote& Quote) const;
   double Py2PositionSize(const py_dict& Params, const CQuote& Quote) const;

@@ -1,5 +1,7 @@
 #include "PyInterface_Cpp/Script/Amount.h"
 
+#include <cmath>
+
 #include "Checks.h"
 
 namespace {
@@ -58,6 +60,9 @@ TEST(Amount, DistancesAreCutDownToWholePips) {
   EXPECT_EQ(Distance("501$"), 2.5);
   EXPECT_EQ(Distance("500$", 0), 0);
   EXPECT_EQ(GetDistance({AM_VAR_PRICE_PIPS, 29.5}, {50, 1, 100}), 0.29);
+  // 5% of 11.40 is 0.57 x 100 = 56.99999999999999 pips, which plain truncation would make 0.56.
+  EXPECT_EQ(std::trunc(5 * 11.40 / 100 * 100), 56);
+  EXPECT_EQ(GetDistance({AM_VAR_PRICE_PCT, 5}, {11.40, 1, 100}), 0.57);
   EXPECT_EQ(Distance("100000000000000000000"), 1e20);
   for (const char* Text : {"0", "0.004", "0.01%", "1$"}) EXPECT_EQ(Distance(Text), std::nullopt) << Text;
 }

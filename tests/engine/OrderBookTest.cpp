@@ -162,6 +162,41 @@ TEST(OrderBook, CancelsTheOrdersOfOneInstrumentOnly) {
   EXPECT_THAT(Desk.Books.GetAllOpenOrders(), ElementsAre(pKept));
 }
 
+TEST(OrderBook, CountsTheFlatInstrumentsWhoseOrdersWouldOpenAPosition) {
+  CDesk Desk(PlainOptions({1, 1, 1}));
+  const auto Waiting = [&] {
+    std::vector<int> Tickers;
+    for (int Ticker = 0; Ticker < 3; ++Ticker)
+      if (Desk.Books.IsWaiting(Ticker)) Tickers.push_back(Ticker);
+    EXPECT_EQ(Desk.Books.NumWaitingTickers(), static_cast<int>(Tickers.size()));
+    return Tickers;
+  };
+  Desk.Send(COrder::MKT, 10);
+  const auto pFirst = Desk.Send(COrder::LMT, 10, 90, 0, 1);
+  Desk.Send(COrder::LMT, 5, 80, 0, 1);
+  EXPECT_THAT(Waiting(), ElementsAre(0, 1));
+
+  Desk.Quote(100);
+  const auto pLeftOver = Desk.Send(COrder::LMT, 10, 50);
+  EXPECT_THAT(Waiting(), ElementsAre(1)) << "a held instrument has its place";
+  Desk.Portfolio.ExitPosition(Desk.Portfolio.GetTickerPosition(0), Desk.Now);
+  Desk.Quote(100);
+  EXPECT_THAT(Waiting(), ElementsAre(0, 1)) << "an order outlives the position";
+
+  Desk.Books.CancelOrder(pFirst, Desk.Now);
+  EXPECT_THAT(Waiting(), ElementsAre(0, 1));
+  Desk.Books.CancelTickerOrders(1, Desk.Now);
+  EXPECT_THAT(Waiting(), ElementsAre(0));
+
+  Desk.Send(COrder::MKT, 2000, 0, 0, 2);
+  EXPECT_THAT(Waiting(), ElementsAre(0, 2));
+  EXPECT_EQ(Printed([&] { Desk.Quote(100, 100, 2); }), "Not enough cash to fill order.\n");
+  EXPECT_THAT(Waiting(), ElementsAre(0));
+  Desk.Books.CancelAllOrders(Desk.Now);
+  EXPECT_THAT(Waiting(), IsEmpty());
+  EXPECT_TRUE(pLeftOver->CloseTime.GetDay());
+}
+
 TEST(OrderBook, RefusesBadOrdersAndStaysAsItWas) {
   CDesk Desk;
   const auto pOrder = Desk.Send(COrder::STP, -1, 90);

@@ -165,8 +165,10 @@ class CalendarMeasureTest(backtests.TestCase):
         self.launch(simulation, {'it': measure}, {'it': (measure, 0)})
         return [value for _, value in curve_of(simulation, 'it')]
 
-    def test_records_that_begin_late_count_the_whole_weeks_missed(self):
-        self.assertEqual(self.curve(lib.CreateNumDays, 20100120), [11, 12, 13])
+    def test_records_that_begin_late_count_the_whole_weeks_from_the_weekday_after_the_first_day(self):
+        # The run begins on Monday 4 January, and the weeks are counted from Tuesday the 5th.
+        for bars_from, days in (20100111, [1, 2, 3]), (20100118, [6, 7, 8]), (20100120, [11, 12, 13]):
+            self.assertEqual(self.curve(lib.CreateNumDays, bars_from), days, bars_from)
 
     def test_a_warm_up_day(self):
         for create, expected in [(lib.CreateNumDays, [1, 2, 3]), (lib.CreateTotalTime, [0, 0, 86400]),

@@ -1,5 +1,7 @@
 """Entering positions from a strategy script, and the objects through which it sees its run."""
-from backtests import FIRST_DAY
+import math
+
+from backtests import DAYS, FIRST_DAY
 from host import lib
 from price_files import Tick
 from strategies import StrategyCase
@@ -100,6 +102,37 @@ class Entries(StrategyCase):
             self.run_script(script, [10] * 4, [20, 20, 22, 22], max_positions=maximum)
             self.assertEqual([position.NumShares for position in self.simulation.GetPositions()], shares)
 
+    def test_orders_waiting_to_open_take_places_too(self):
+        for case, script, data, maximum, held in [
+                ('two in one bar', 'enterLong(PositionSize=10)', ([10] * 3, [20] * 3), 1, [(0, 10)]),
+                ('the same one twice', 'enterLong(PositionSize=10)\nenterLong(PositionSize=5)',
+                 ([10] * 3, [20] * 3), 1, [(0, 15)]),
+                ('a waiting limit', 'limitLong(5) if TickerId == 0 else enterLong(PositionSize=10)',
+                 ([10] * 3, [20] * 3), 1, []),
+                ('one of two places', 'enterLong(PositionSize=10)', ([10] * 3, [20] * 3, [30] * 3), 2,
+                 [(0, 10), (1, 10)]),
+                ('an entry refused at its fill', 'enterLong(PositionSize=1000)', ([50, 200, 200, 200], [10] * 4), 1,
+                 [(1, 1000)])]:
+            self.run_script(script, *data, max_positions=maximum)
+            self.assertEqual([(position.Ticker, position.NumShares) for position in self.simulation.GetPositions()],
+                             held, case)
+
+    def test_a_crossover_never_holds_more_than_the_maximum(self):
+        prices = [[round(50 + 10 * math.sin(day / (3.0 + ticker)), 2) for day in range(300)] for ticker in range(3)]
+        self.run_script('''
+            if average(Close[0:3]) > average(Close[0:8]):
+                enterLong(PositionSize=100)
+            elif Position.IsLong:
+                Position.exit()
+            ''', *prices, max_positions=2, needed_period=8)
+        positions = self.simulation.GetPositions()
+        self.assertGreater(len(positions), 20)
+        for position in positions:
+            opened = position.Trades[0].FillTime
+            held = [other for other in positions
+                    if other.Trades[0].FillTime <= opened and (other.NumShares or other.Trades[-1].FillTime > opened)]
+            self.assertLessEqual(len(held), 2, opened)
+
     def test_no_entry_outside_a_step(self):
         self.assertRefused(RuntimeError, 'pGetter', self.prepare('pass', [10]).EnterLong)
 
@@ -179,6 +212,41 @@ class Positions(StrategyCase):
         self.assertEqual((position.NumShares, position.LastPrice, len(tickers)), (10, 51, 1))
         self.assertRefused(RuntimeError, 'R', position.exit)
         self.assertEqual(tickers[0].Close[0], 51)
+
+
+class TradingRules(StrategyCase):
+    def exits(self):
+        return [(trade.FillTime.Day, trade.FillPrice) for position in self.simulation.GetPositions()
+                for trade in position.Trades[1:]]
+
+    def test_the_bar_of_the_entry_never_stops_it_out(self):
+        self.run_script('if Init: enterLong(PositionSize=10, StopLoss=5)', [50, (50, 52, 40, 51), (51, 52, 44, 50)])
+        self.assertEqual(self.exits(), [(DAYS[2], 44)])
+
+    def test_on_bars_a_triggered_stop_fills_before_a_waiting_market_exit(self):
+        self.run_script('''
+            if Init:
+                enterLong(PositionSize=10, StopLoss=5)
+            elif Position.IsLong:
+                Position.exit()
+            ''', [50, 50, (48, 49, 40, 45), 45])
+        self.assertEqual((self.exits(), self.simulation.GetOpenOrders()), ([(DAYS[2], 40)], []))
+
+    def test_each_instrument_counts_its_own_bars_after_a_missing_one(self):
+        late = self.instrument('LATE', [20] * 8, first_day=DAYS[7])
+        early = self.instrument('EARLY', [10] * 15)
+        self.log = []
+        self.launch(self.backtest([late, early], 'log((TickerId, Date[0]))\nClose[6]', dict(log=self.log.append)))
+        # Bar 6 is missing at the first call, so each instrument waits until it has six bars before its current one.
+        self.assertItemsEqual(self.log, [(1, DAYS[0])] + [(1, day) for day in DAYS[6:15]] +
+                              [(0, DAYS[13]), (0, DAYS[14])])
+
+    def test_a_short_position_is_marked_at_the_ask_but_adds_its_gain_to_the_net_asset_value(self):
+        ticks = [Tick(day, 0, 5000, 5050) for day in (20091231, DAYS[0], DAYS[1])] + [Tick(DAYS[2], 0, 4450, 4500)]
+        self.run_script('enterShort(PositionSize=100)\nlog((Position.MarketValue, Simulation.GetNAV()))', ticks)
+        # Short 100 at the bid of 50, marked at the ask: 50.50, then 45.
+        self.assertEqual(self.log, [(0, 100000), (5050, 95000 + 100 * (2 * 50 - 50.5)),
+                                    (4500, 95000 + 100 * (2 * 50 - 45))])
 
 
 class AccountAndTickers(StrategyCase):

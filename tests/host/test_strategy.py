@@ -75,6 +75,14 @@ class Errors(StrategyCase):
         self.assertFalse({2, 3, 4, 5}.intersection(self.log))
         self.assertIn('Bar 6 not available yet\n', self.printed.errors)
 
+    def test_a_backtest_reads_back_to_bar_9998_and_bar_9999_ends_the_run_unreported(self):
+        bars = [Bar(day, 0, 1, *[10.0 + index % 90] * 4) for index, day in enumerate(weekdays(19800101, 10001))]
+        self.assertEqual(self.run_script('log(Close[9998])', bars, first_day=19800101), [10, 11, 12])
+        for read in 'Close[9999]', 'Close[0:9999]':
+            self.assertEqual(self.run_script('log(%s)' % read, bars, first_day=19800101,
+                                             error='NumBars < MAXNUMBARS\n'), [], read)
+            self.assertEqual(self.script_errors, [], read)
+
     def test_neither_branch_is_taken_on_a_missing_bar(self):
         self.assertEqual(self.run_script('log("up" if Week.Close > 0 else "down")', [10]), [])
 
