@@ -1,4 +1,5 @@
 """Whole simulations, held against books kept in plain Python or by hand."""
+import collections
 import random
 
 import backtests
@@ -28,6 +29,32 @@ def wanted_shares(ticker, day, close, held):
     if not held:
         return whim.choice([0, 100, -100])
     return whim.choice([held, held, held, held + cmp(held, 0) * 30, held // 2, 0])
+
+
+def exit_whim(ticker, day, close, held):
+    """What a strategy with exits does next: enter, or change its position, its stop or its target."""
+    whim = random.Random(ticker + 10 * day + int(close * 4))
+    if not held:
+        return whim.choice(['', 'long', 'short'])
+    return whim.choice(['', '', '', '', 'exit', 'halve', 'stop', 'target'])
+
+
+EXITS_SCRIPT = '''
+act = exit_whim(TickerId, Simulation.GetLastDay(), float(Day.Close[0]), Position.Direction * Position.NumShares)
+away = Position.Direction * 2.5
+if act == 'long':
+    enterLong(PositionSize=100)
+elif act == 'short':
+    enterShort(PositionSize=100)
+elif act == 'exit':
+    Position.exit()
+elif act == 'halve':
+    Position.setNumShares(Position.NumShares // 2)
+elif act == 'stop':
+    Position.setStopLoss(Position.LastPrice - away)
+elif act == 'target':
+    Position.setTakeProfit(Position.LastPrice + away)
+'''
 
 
 def random_bars(seed, count):
@@ -131,6 +158,58 @@ class WholeRunTest(backtests.TestCase):
         for name in names:
             self.assertGreater(len(curve_of(unbroken, name)), 20, name)
             self.assertSameCurve(curve_of(resumed, name), curve_of(unbroken, name))
+
+
+def trades_in_order(simulation):
+    """Every trade as (day, second, instrument, shares, price, commission): where no two instruments have
+    records of one time, in the order made."""
+    return [(t.FillTime.Day, t.FillTime.Second, t.Ticker, t.Direction * t.NumShares, t.FillPrice, t.Commission)
+            for t in backtests.trades_of(simulation)]
+
+
+class ResumedExitsTest(backtests.TestCase):
+    """Stop losses, trailing stops and take profits that go on after a resume as they would have."""
+
+    def instrument_at(self, name, second, seed):
+        """500 daily bars at `second` of their day."""
+        path = price_files.instrument_path(self.make_folder(), name)
+        bars = [price_files.Bar(day, second, 1000.0, *[price + 100 for price in prices])
+                for day, prices in zip(DAYS, random_bars(seed, 500))]
+        return backtests.ticker(price_files.write_bars(path, bars))
+
+    def exits_backtest(self, tickers, **options):
+        simulation = self.backtest(tickers, EXITS_SCRIPT, dict(exit_whim=exit_whim), stop_loss='3',
+                                   trailing_stop='4', take_profit='6', **dict(COSTS, **options))
+        nav = lib.CreateNAV(simulation)
+        simulation.SetOutput({'NAV': nav}, {'NAV': (nav, 0)}, {'Profit': lib.CreateNetPL()})
+        return simulation
+
+    def assertResumesAnywhereLikeUnbroken(self, tickers):
+        unbroken = self.exits_backtest(tickers)
+        unbroken.Launch(0)
+        made = trades_in_order(unbroken)
+        closers = collections.Counter(trade.Order.Type for trade in backtests.trades_of(unbroken))
+        self.assertGreater(min(closers[kind] for kind in [lib._MKT, lib._LMT, lib._STP, lib._TRS]), 5, closers)
+
+        for cut in xrange(10, 500, 10):
+            first = self.exits_backtest(tickers, last_day=DAYS[cut - 1])
+            first.Launch(0)
+            resumed = self.exits_backtest(tickers, first_day=DAYS[cut])
+            resumed.RestoreState(*save(first) + [{'NAV': first.GetEvolution('NAV')[0]}, None, None])
+            resumed.Launch(0)
+            self.assertEqual(trades_in_order(resumed), made, cut)
+            self.assertEqual(resumed.GetNAV(), unbroken.GetNAV(), cut)
+            self.assertEqual(curve_of(resumed, 'NAV'), curve_of(unbroken, 'NAV'), cut)
+            self.assertEqual(resumed.GetDistribution('Profit'), unbroken.GetDistribution('Profit'), cut)
+            first.Clear()
+            resumed.Clear()
+
+    def test_one_instrument_resumes_anywhere_like_an_unbroken_run(self):
+        self.assertResumesAnywhereLikeUnbroken([self.instrument_at('ACME', 0, 1)])
+
+    def test_two_instruments_resume_anywhere_like_an_unbroken_run(self):
+        self.assertResumesAnywhereLikeUnbroken([self.instrument_at('ACME', 3600, 2),
+                                                self.instrument_at('BOLT', 7200, 3)])
 
 
 class HandCheckedRunTest(backtests.TestCase):
