@@ -116,11 +116,16 @@ void ReplayTrades(const CSimulStateData& Data, CSimulAccount& Account) {
 }  // namespace
 
 void ISimulState::Restore(const CSimulStateData& Data) {
+  // A run would book the saved past into its own present. Asked first as well, because a script of the run
+  // holds our lock, and the snapshots must not be taken under it.
+  const auto CheckIdle = [this] { CHECK_INPUT(!IsRunning(), "!pState->IsLaunched()"); };
+  CheckIdle();
   // Before our own lock: nobody waits for one state lock while holding another.
   const std::vector<COrder> Orders = Snapshots(Data);
   const CRunGuard Guard = LockRun(*this);
 
   CHECK_INPUT(pOutput, "pOutput && pAccount && pOrder && pBarData && pPortfolio");
+  CheckIdle();
   CHECK_INPUT(pPortfolio->NumOpenPositions() == 0 && pAccount->GetRealizedPL() == 0,
               "pPortfolio->NumOpenPositions()==0 && pAccount->GetRealizedPL()==0");
 

@@ -1,6 +1,7 @@
 """Whole simulations, held against books kept in plain Python or by hand."""
 import collections
 import random
+import time
 
 import backtests
 import price_files
@@ -308,6 +309,25 @@ class RestoreTest(backtests.TestCase):
         self.assertEqual(self.simulation.GetEvolution('NAV'), ([(at(FIRST_DAY, 3600), 3.0)], 0))
         self.assertRefused(RuntimeError, 'pPortfolio->NumOpenPositions()==0 && pAccount->GetRealizedPL()==0',
                            self.restore)
+
+    def test_a_run_refuses_a_restore_into_itself(self):
+        script = '''
+try:
+    Simulation.RestoreState([], [trade], [], [], [], Simulation.GetLastDay())
+except RuntimeError as error:
+    refusals.append(str(error))
+'''
+        for thread in 0, 1:
+            refusals = []
+            simulation = self.backtest([self.instrument('ACME', [10.0, 10.0, 10.0])], script,
+                                       dict(trade=new_trade(DAYS[2], 0, 100, 10.0), refusals=refusals))
+            simulation.SetOutput({}, {}, {})
+            simulation.Launch(thread)
+            while not simulation.IsDone():
+                time.sleep(0.001)
+            self.assertEqual((refusals, simulation.GetPositions()), (['!pState->IsLaunched()'] * 3, []))
+        simulation.RestoreState([], [new_trade(DAYS[2], 0, 100, 10.0)], [], [], [], DAYS[2])
+        self.assertEqual(len(simulation.GetOpenPositions()), 1, 'an ended run is no longer in the way')
 
     def test_a_restored_entry_gets_its_exits(self):
         self.set_output()
