@@ -267,6 +267,7 @@ class RestoreTest(backtests.TestCase):
         self.set_output()
         self.assertRefused(TypeError, 'bFull || Args.size() == 6', self.simulation.RestoreState, *[[]] * 7)
         bad_day = 'Data.LastDay > MINDAY && Data.LastDay < MAXDAY'
+        bad_price = 'LastPrice && !boost::math::isnan(LastPrice)'
         for options, error, text in [
                 (dict(transactions=(), day=0), TypeError, '!Obj || PyList_Check(Obj)'),
                 (dict(day=long(FIRST_DAY)), TypeError, '!Obj || PyInt_Check(Obj)'),
@@ -279,6 +280,8 @@ class RestoreTest(backtests.TestCase):
                 (dict(positions=[self.key]), TypeError, 'PosTuple.size()==10'),
                 (dict(positions=[(0L,) * 10]), TypeError, 'isint()'),
                 (dict(positions=[self.key + (1.0, 0.0, 0, 0.0, 0.0)]), TypeError, 'isfloat()'),
+                (dict(positions=[self.key + (0.0,) * 5]), RuntimeError, bad_price),
+                (dict(positions=[self.key + (float('nan'), 0.0, 0.0, 0.0, 0.0)]), RuntimeError, bad_price),
                 (dict(curves=[]), TypeError, '!Obj || PyDict_Check(Obj)'),
                 (dict(curves={'NAV\0': []}), TypeError, '!!EvoObj'),
                 (dict(curves={'NAV': [(at(FIRST_DAY), 1.0, 0)]}), TypeError, 'Vertex.size()==2'),
