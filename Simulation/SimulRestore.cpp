@@ -62,17 +62,22 @@ bool CouldProtect(const CSimulStateData::CPosOrder& Saved, const COrder& Order, 
 }
 
 /// Ties the filed orders that protect a restored position back to it, so that they follow its size, end with
-/// it and are replaced when the strategy moves them. The records do not say which orders those were, so an
-/// order is taken for an exit only if it is the one order of its type that could be: where two could, both
-/// stay plain orders.
+/// it and are replaced when the strategy moves them. The records do not say which orders those were, so a
+/// stop, trailing stop or limit order is taken for an exit only if it is the one order of its type that could
+/// be: where two could, both stay plain orders. A position may have several market exits.
 void ReattachExits(const CSimulStateData& Data, const std::vector<std::shared_ptr<COrder>>& Filed,
                    CSimulPortfolio& Portfolio, CSimulOrderManager& Orders) {
   std::map<std::shared_ptr<const COrder>*, std::shared_ptr<COrder>> Claims;  // null where several claim
   for (std::size_t i = 0; i < Filed.size(); ++i) {
     const COrder& Order = *Filed[i];
+    const int Ticker = Order.Ticker;
     // An instrument has one open position at most, so an order matches one position or none.
-    const auto& pPosition = Portfolio.GetTickerPosition(Order.Ticker);
+    const auto& pPosition = Portfolio.GetTickerPosition(Ticker);
     if (!pPosition || !CouldProtect(Data.Orders[i], Order, *pPosition)) continue;
+    if (Order.Type == COrder::MKT) {
+      Portfolio.AdoptMarketExit(Ticker, Filed[i]);
+      continue;
+    }
     auto* pSlot = ExitSlot(*pPosition, Order.Type);
     if (!pSlot || *pSlot) continue;
     const auto [Claim, bFirst] = Claims.try_emplace(pSlot, Filed[i]);

@@ -164,12 +164,13 @@ TEST(Restore, ARestoredExitEndsWithItsPosition) {
                                                      {MONDAY + 1, 0, 0, 100, 100, 94, 100},
                                                      {MONDAY + 2, 0, 0, 100, 106, 100, 100}}});
   Options.FirstDay = MONDAY + 1;
-  const auto pTarget = Exit(COrder::LMT, 105);
+  const auto pTarget = Exit(COrder::LMT, 105), pMarketExit = Exit(COrder::MKT, 0);
   CRun Run(Options);
-  Run.RestoreState(SavedLong({{Exit(COrder::STP, 95)}, {pTarget}}));
+  Run.RestoreState(SavedLong({{Exit(COrder::STP, 95)}, {pTarget}, {pMarketExit}}));
   Run.Launch(false);
-  EXPECT_EQ(Run.GetPortfolio()->GetPositions().size(), 1U) << "no short of 10 at 106";
+  EXPECT_EQ(Run.GetPortfolio()->GetPositions().size(), 1U) << "no short of 10 at 100 or at 106";
   EXPECT_EQ(pTarget->CloseTime.Day, MONDAY + 1);
+  EXPECT_EQ(pMarketExit->CloseTime.Day, MONDAY + 1);
   EXPECT_EQ(Run.GetAccount()->GetNAV(), 100000 - 1000 + 940);
 }
 
@@ -197,7 +198,6 @@ TEST(Restore, TiesBackOnlyAnOrderThatCanBeNothingButTheExitOfAPosition) {
       {"a trailing stop", [](auto& Order, auto&) { Order.Type = COrder::TRS, Order.Price2 = 5; }, TRAIL},
       {"a limit", [](auto& Order, auto&) { Order.Type = COrder::LMT, Order.Price1 = 105; }, TARGET},
       {"made after the entry", [](auto& Order, auto&) { Order.CreationTime = DefaultTime(MONDAY, 9); }, STOP},
-      {"a market order", [](auto& Order, auto&) { Order.Type = COrder::MKT; }, NONE},
       {"the position's side", [](auto& Order, auto&) { Order.Direction = COrder::LONG; }, NONE},
       {"fewer shares", [](auto& Order, auto&) { Order.NumShares = 9; }, NONE},
       {"made before the entry", [](auto& Order, auto&) { Order.CreationTime = DefaultTime(MONDAY - 3); },
