@@ -328,6 +328,7 @@ except RuntimeError as error:
             simulation.Launch(thread)
             while not simulation.IsDone():
                 time.sleep(0.001)
+            simulation.Stop()
             self.assertEqual((refusals, simulation.GetPositions()), (['!pState->IsLaunched()'] * 3, []))
         simulation.RestoreState([], [new_trade(DAYS[2], 0, 100, 10.0)], [], [], [], DAYS[2])
         self.assertEqual(len(simulation.GetOpenPositions()), 1, 'an ended run is no longer in the way')
