@@ -96,6 +96,8 @@ public:
   void SetTakeProfit(const std::shared_ptr<CPosition>& pPosition, double Price, const CSimpleTime& Time);
   /// Sends a market order for the shares held. It shrinks and ends with the position, so it never opens one.
   void ExitPosition(const std::shared_ptr<CPosition>& pPosition, const CSimpleTime& Time);
+  /// Takes a filed market order for one that `ExitPosition` sent for the instrument's open position.
+  void AdoptMarketExit(int Ticker, std::shared_ptr<COrder> pExit);
   void ExitAll(const CSimpleTime& Time);
 
   /// Passes a record to the instrument's open position.

@@ -119,6 +119,10 @@ void CSimulPortfolio::ExitPosition(const std::shared_ptr<CPosition>& pPosition, 
   SendMarketExit(OpenTickerOf(*pPosition), Time);
 }
 
+void CSimulPortfolio::AdoptMarketExit(int Ticker, std::shared_ptr<COrder> pExit) {
+  Holdings[Ticker].MarketExits.push_back(std::move(pExit));
+}
+
 void CSimulPortfolio::ExitAll(const CSimpleTime& Time) {
   for (const int Ticker : OpenTickers) SendMarketExit(Ticker, Time);
 }

@@ -57,8 +57,8 @@ public:
 
   /// Replaces the result container. Refused while the run is going on. Takes the state lock.
   void SetOutput(const TOutputs& Outputs, const TEvolutions& Evolutions, const TDistributions& Distributions);
-  /// Replays a saved state into one that has not traded. An item that is refused leaves those before it
-  /// applied. Takes the state lock.
+  /// Replays a saved state into one that has not traded and is not running. An item that is refused leaves
+  /// those before it applied. Takes the state lock.
   void Restore(const CSimulStateData& Data);
 
   /// Begins the run, once only and after `SetOutput`. Takes the state lock.

@@ -23,26 +23,40 @@ PyObject* NewBar(PyObject* Time, float Volume, double FirstAsk, double FirstBid,
   });
 }
 
+// An infinity or a NaN would spread to every sum that the record enters, so each maker refuses them, after
+// the record's own checks.
+
 PyObject* NewTransaction(PyObject* Time, int Type, double Amount, double CurrencyRate) {
   return PyEntry([&] {
     const auto Direction = Amount > 0 ? CTransaction::CREDIT : CTransaction::DEBIT;
-    return Obj2Py(std::make_shared<const CTransaction>(Py2Time(Time), CTransaction::EType{Type}, Direction,
-                                                       std::abs(Amount), CurrencyRate));
+    auto pTransaction = std::make_shared<const CTransaction>(Py2Time(Time), CTransaction::EType{Type},
+                                                             Direction, std::abs(Amount), CurrencyRate);
+    CHECK_INPUT(std::isfinite(Amount));
+    CHECK_INPUT(std::isfinite(CurrencyRate));
+    return Obj2Py(std::move(pTransaction));
   });
 }
 
 PyObject* NewDividend(PyObject* Time, int Ticker, int Direction, int NumShares, double PerShare,
                       double Commission, double CurrencyRate) {
   return PyEntry([&] {
-    return Obj2Py(std::make_shared<const CDividend>(Py2Time(Time), Ticker, COrder::EDirection{Direction},
-                                                    NumShares, PerShare, Commission, CurrencyRate));
+    auto pDividend = std::make_shared<const CDividend>(Py2Time(Time), Ticker, COrder::EDirection{Direction},
+                                                       NumShares, PerShare, Commission, CurrencyRate);
+    CHECK_INPUT(std::isfinite(PerShare));
+    CHECK_INPUT(std::isfinite(Commission));
+    CHECK_INPUT(std::isfinite(CurrencyRate));
+    return Obj2Py(std::move(pDividend));
   });
 }
 
 PyObject* NewOrder(PyObject* CreationTime, int Ticker, int Type, int Direction, int NumShares, double Price1,
                    double Price2) {
-  return PyEntry(
-      [&] { return Obj2Py(MakeOrder(CreationTime, Ticker, Type, Direction, NumShares, Price1, Price2)); });
+  return PyEntry([&] {
+    auto pOrder = MakeOrder(CreationTime, Ticker, Type, Direction, NumShares, Price1, Price2);
+    CHECK_INPUT(std::isfinite(Price1));
+    CHECK_INPUT(std::isfinite(Price2));
+    return Obj2Py(std::move(pOrder));
+  });
 }
 
 PyObject* NewTrade(PyObject* OrderTime, int Ticker, int Type, int Direction, int NumShares,
@@ -50,7 +64,14 @@ PyObject* NewTrade(PyObject* OrderTime, int Ticker, int Type, int Direction, int
                    double CurrencyRate, double AccountBalance) {
   return PyEntry([&] {
     const auto pOrder = MakeOrder(OrderTime, Ticker, Type, Direction, NumShares, Price1, 0.0);
-    return Obj2Py(std::make_shared<const CTrade>(pOrder, Py2Time(FillTime), FillPrice, Spread, Commission,
-                                                 CurrencyRate, AccountBalance));
+    auto pTrade = std::make_shared<const CTrade>(pOrder, Py2Time(FillTime), FillPrice, Spread, Commission,
+                                                 CurrencyRate, AccountBalance);
+    CHECK_INPUT(std::isfinite(Price1));
+    CHECK_INPUT(std::isfinite(FillPrice));
+    CHECK_INPUT(std::isfinite(Spread));
+    CHECK_INPUT(std::isfinite(Commission));
+    CHECK_INPUT(std::isfinite(CurrencyRate));
+    CHECK_INPUT(std::isfinite(AccountBalance));
+    return Obj2Py(std::move(pTrade));
   });
 }

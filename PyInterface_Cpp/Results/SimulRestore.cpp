@@ -52,7 +52,10 @@ auto ExtractPositions(const py_list& List, const TTrades& Trades) {
     const auto Found = FirstTrades.find(Key);
     // A price that is not a number is neither below nor above any other, which a map takes for a match.
     if (Found == FirstTrades.end() || std::isnan(Key.FillPrice)) continue;
-    Positions[Found->second] = {PosTuple[5].tofloat(), PosTuple[6].tofloat(), PosTuple[7].tofloat(),
+    const double LastPrice = PosTuple[5].tofloat();
+    // The position is valued at it until its instrument's next record, and a run refuses to value it so.
+    CHECK_INPUT(LastPrice != 0 && !std::isnan(LastPrice), "LastPrice && !boost::math::isnan(LastPrice)");
+    Positions[Found->second] = {LastPrice, PosTuple[6].tofloat(), PosTuple[7].tofloat(),
                                 PosTuple[8].tofloat(), PosTuple[9].tofloat()};
   }
   return Positions;

@@ -145,6 +145,93 @@ TEST(Restore, AResumedRunEndsLikeAnUnbrokenOne) {
       << "the orders of an ended run are taken over";
 }
 
+/// A saved long of 10 at 100, bought on Monday, and the orders that stood beside it.
+CSimulStateData SavedLong(std::vector<CSimulStateData::CPosOrder> Orders) {
+  CSimulStateData Data;
+  Data.Trades = {RecordedTrade(DefaultTime(MONDAY), 0, 10, 100)};
+  Data.Orders = std::move(Orders);
+  Data.LastDay = MONDAY;
+  return Data;
+}
+
+std::shared_ptr<COrder> Exit(COrder::EType Type, double Price1, double Price2 = 0) {
+  return std::make_shared<COrder>(DefaultTime(MONDAY), 0, Type, COrder::SHORT, 10, Price1, Price2);
+}
+
+TEST(Restore, ARestoredExitEndsWithItsPosition) {
+  const CTempFolder Folder;
+  CSimulOptions Options = OptionsWithFiles(Folder, {{FlatRecord(MONDAY, 100),
+                                                     {MONDAY + 1, 0, 0, 100, 100, 94, 100},
+                                                     {MONDAY + 2, 0, 0, 100, 106, 100, 100}}});
+  Options.FirstDay = MONDAY + 1;
+  const auto pTarget = Exit(COrder::LMT, 105), pMarketExit = Exit(COrder::MKT, 0);
+  CRun Run(Options);
+  Run.RestoreState(SavedLong({{Exit(COrder::STP, 95)}, {pTarget}, {pMarketExit}}));
+  Run.Launch(false);
+  EXPECT_EQ(Run.GetPortfolio()->GetPositions().size(), 1U) << "no short of 10 at 100 or at 106";
+  EXPECT_EQ(pTarget->CloseTime.Day, MONDAY + 1);
+  EXPECT_EQ(pMarketExit->CloseTime.Day, MONDAY + 1);
+  EXPECT_EQ(Run.GetAccount()->GetNAV(), 100000 - 1000 + 940);
+}
+
+TEST(Restore, ResizesAndMovesARestoredExitWithItsPosition) {
+  CRun Run(PlainOptions());
+  const auto pStop = Exit(COrder::STP, 95);
+  Run.RestoreState(SavedLong({{pStop}}));
+  const auto& pPosition = Run.GetPortfolio()->GetTickerPosition(0);
+  Run.GetAccount()->ProcessTrade(RecordedTrade(DefaultTime(MONDAY, 1), 0, -4, 100));
+  EXPECT_EQ(pStop->NumShares, 6);
+  Run.GetPortfolio()->SetStopLoss(pPosition, 97, {MONDAY, 2});
+  EXPECT_EQ(Run.GetOrder()->GetAllOpenOrders(), std::vector<std::shared_ptr<const COrder>>{pStop});
+  EXPECT_EQ(pStop->Price1, 97);
+}
+
+TEST(Restore, TiesBackOnlyAnOrderThatCanBeNothingButTheExitOfAPosition) {
+  enum ESlot { NONE, STOP, TRAIL, TARGET };
+  using TSpoil = void (*)(COrder&, CSimulStateData&);
+  const struct {
+    const char* What;
+    TSpoil Spoil;
+    ESlot Slot;
+  } Cases[] = {
+      {"a stop", [](auto&, auto&) {}, STOP},
+      {"a trailing stop", [](auto& Order, auto&) { Order.Type = COrder::TRS, Order.Price2 = 5; }, TRAIL},
+      {"a limit", [](auto& Order, auto&) { Order.Type = COrder::LMT, Order.Price1 = 105; }, TARGET},
+      {"made after the entry", [](auto& Order, auto&) { Order.CreationTime = DefaultTime(MONDAY, 9); }, STOP},
+      {"the position's side", [](auto& Order, auto&) { Order.Direction = COrder::LONG; }, NONE},
+      {"fewer shares", [](auto& Order, auto&) { Order.NumShares = 9; }, NONE},
+      {"made before the entry", [](auto& Order, auto&) { Order.CreationTime = DefaultTime(MONDAY - 3); },
+       NONE},
+      {"another instrument", [](auto& Order, auto&) { Order.Ticker = 1; }, NONE},
+      {"an entry with exits", [](auto&, auto& Data) { Data.Orders[0].TakeProfit = 1; }, NONE},
+      {"one of two stops",
+       [](auto& Order, auto& Data) { Data.Orders.push_back({std::make_shared<COrder>(Order)}); }, NONE},
+  };
+  for (const auto& [What, Spoil, Slot] : Cases) {
+    CRun Run(PlainOptions({1, 1}));
+    const auto pOrder = Exit(COrder::STP, 95);
+    CSimulStateData Data = SavedLong({{pOrder}});
+    Spoil(*pOrder, Data);
+    Run.RestoreState(Data);
+    const CPosition& Position = *Run.GetPortfolio()->GetTickerPosition(0);
+    const std::shared_ptr<const COrder> Expected[] = {nullptr, pOrder};
+    EXPECT_EQ(Position.pStopLoss, Expected[Slot == STOP]) << What;
+    EXPECT_EQ(Position.pTrailingStop, Expected[Slot == TRAIL]) << What;
+    EXPECT_EQ(Position.pTakeProfit, Expected[Slot == TARGET]) << What;
+  }
+}
+
+TEST(Restore, AStopThatTheTrailingStopCaughtUpWithFillsFirst) {
+  const CTempFolder Folder;
+  CSimulOptions Options = OptionsWithFiles(Folder, {DailyBars({100, 90})});
+  Options.FirstDay = MONDAY + 1;
+  const auto pStop = Exit(COrder::STP, 95);
+  CRun Run(Options);
+  Run.RestoreState(SavedLong({{Exit(COrder::TRS, 95, 5)}, {pStop}}));
+  Run.Launch(false);
+  EXPECT_EQ(Run.GetPortfolio()->GetPositions().at(0)->GetLastTrade()->GetOrder(), pStop);
+}
+
 TEST(Restore, SharesAnOrderWithTheHostButNotWithALiveBook) {
   const CTempFolder Folder;
   const CSimulOptions Options = OptionsWithFiles(Folder, {DailyBars({100, 90})});

@@ -54,8 +54,9 @@ def new_trade(day, ticker_id, shares, price, commission=0.0, rate=1.0):
 
 
 def trades_of(simulation):
-    """Every trade once, in order of time and instrument."""
-    trades = {trade.Id: trade for position in simulation.GetPositions() for trade in position.Trades}
+    """Every trade once, in order of time and instrument. Those of one instrument and time keep their order."""
+    trades = collections.OrderedDict(
+        (trade.Id, trade) for position in simulation.GetPositions() for trade in position.Trades)
     return sorted(trades.values(), key=lambda trade: (trade.FillTime, trade.Ticker))
 
 

@@ -1,4 +1,5 @@
 """The trading records that the host makes and reads."""
+import collections
 import ctypes
 
 from support import TestCase, lib
@@ -91,3 +92,31 @@ class RecordTest(TestCase):
                 (RuntimeError, BAD_FILL, lambda: new_trade(price=float('nan'))),
                 (RuntimeError, BAD_FILL, lambda: new_trade(commission=-1))]:
             self.assertRefused(error, text, call)
+
+    def test_no_record_takes_an_infinity_or_a_nan(self):
+        def trade_with(**values):
+            numbers = collections.OrderedDict([('Price1', 51), ('FillPrice', 50.5), ('Spread', 0.25),
+                                               ('Commission', 3), ('CurrencyRate', 1.5), ('AccountBalance', 0)])
+            numbers.update(values)
+            return lib.NewTrade(TIME, 4, lib._STP, -1, 20, LATER, *numbers.values())
+
+        inf, nan = float('inf'), float('nan')
+        for text, call in [
+                ('std::isfinite(Amount)', lambda: lib.NewTransaction(TIME, 0, -inf, 1)),
+                ('std::isfinite(Amount)', lambda: lib.NewTransaction(TIME, 0, nan, 1)),
+                ('std::isfinite(CurrencyRate)', lambda: lib.NewTransaction(TIME, 0, 1, inf)),
+                ('std::isfinite(PerShare)', lambda: lib.NewDividend(TIME, 0, 1, 1, nan, 0, 1)),
+                ('std::isfinite(Commission)', lambda: lib.NewDividend(TIME, 0, 1, 1, 1, inf, 1)),
+                ('std::isfinite(CurrencyRate)', lambda: lib.NewDividend(TIME, 0, 1, 1, 1, 0, nan)),
+                ('std::isfinite(Price1)', lambda: lib.NewOrder(TIME, 0, lib._LMT, 1, 1, -inf, 0)),
+                ('std::isfinite(Price2)', lambda: lib.NewOrder(TIME, 0, lib._TRS, 1, 1, 0, nan)),
+                ('std::isfinite(Price1)', lambda: trade_with(Price1=nan)),
+                ('std::isfinite(FillPrice)', lambda: trade_with(FillPrice=inf)),
+                ('std::isfinite(Spread)', lambda: trade_with(Spread=inf)),
+                ('std::isfinite(Commission)', lambda: trade_with(Commission=inf)),
+                ('std::isfinite(CurrencyRate)', lambda: trade_with(CurrencyRate=inf)),
+                ('std::isfinite(AccountBalance)', lambda: trade_with(AccountBalance=-inf)),
+                ('std::isfinite(AccountBalance)', lambda: trade_with(AccountBalance=nan)),
+                (BAD_FILL, lambda: trade_with(Spread=nan))]:
+            self.assertRefused(RuntimeError, text, call)
+        self.assertEqual(trade_with(AccountBalance=-1e308).AccountBalance, -1e308)

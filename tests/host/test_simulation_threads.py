@@ -80,7 +80,10 @@ class ThreadTest(backtests.TestCase):
 
     def test_another_thread_restores_queries_and_clears_an_inline_run(self):
         def meddle(simulation):
-            simulation.RestoreState([], [backtests.new_trade(DAYS[0], 0, 5, 9.0)], [], [], [], DAYS[0])
+            try:
+                simulation.RestoreState([], [backtests.new_trade(DAYS[0], 0, 5, 9.0)], [], [], [], DAYS[0])
+            except RuntimeError as error:
+                seen.append(str(error))
             seen.append(simulation.GetTotalValue())
             simulation.Clear()
 
@@ -94,7 +97,7 @@ seen.append(Account.NAV)
 ''', dict(Thread=threading.Thread, meddle=meddle, seen=seen))
         simulation.SetOutput({'NAV': lib.CreateNAV(simulation)}, {}, {})
         simulation.Launch(0)
-        self.assertEqual(seen, [45, CASH, CASH + 15])
+        self.assertEqual(seen, ['!pState->IsLaunched()', 0, CASH, CASH])
 
     def test_the_interpreter_exits_while_a_worker_runs(self):
         child = self.run_child('''

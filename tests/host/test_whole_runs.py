@@ -1,5 +1,7 @@
 """Whole simulations, held against books kept in plain Python or by hand."""
+import collections
 import random
+import time
 
 import backtests
 import price_files
@@ -46,6 +48,32 @@ def wanted_shares(ticker, day, close, held):
     if not held:
         return whim.choice([0, 100, -100])
     return whim.choice([held, held, held, held + cmp(held, 0) * 30, held // 2, 0])
+
+
+def exit_whim(ticker, day, close, held):
+    """What a strategy with exits does next: enter, or change its position, its stop or its target."""
+    whim = random.Random(ticker + 10 * day + int(close * 4))
+    if not held:
+        return whim.choice(['', 'long', 'short'])
+    return whim.choice(['', '', '', '', 'exit', 'halve', 'stop', 'target'])
+
+
+EXITS_SCRIPT = '''
+act = exit_whim(TickerId, Simulation.GetLastDay(), float(Day.Close[0]), Position.Direction * Position.NumShares)
+away = Position.Direction * 2.5
+if act == 'long':
+    enterLong(PositionSize=100)
+elif act == 'short':
+    enterShort(PositionSize=100)
+elif act == 'exit':
+    Position.exit()
+elif act == 'halve':
+    Position.setNumShares(Position.NumShares // 2)
+elif act == 'stop':
+    Position.setStopLoss(Position.LastPrice - away)
+elif act == 'target':
+    Position.setTakeProfit(Position.LastPrice + away)
+'''
 
 
 def random_bars(seed, count):
@@ -181,6 +209,58 @@ class CurrencyTest(backtests.TestCase):
             self.assertGreater(sum(line.startswith('Not enough cash: ') for line in ledger.printed), 5, rates)
 
 
+def trades_in_order(simulation):
+    """Every trade as (day, second, instrument, shares, price, commission): where no two instruments have
+    records of one time, in the order made."""
+    return [(t.FillTime.Day, t.FillTime.Second, t.Ticker, t.Direction * t.NumShares, t.FillPrice, t.Commission)
+            for t in backtests.trades_of(simulation)]
+
+
+class ResumedExitsTest(backtests.TestCase):
+    """Stop losses, trailing stops and take profits that go on after a resume as they would have."""
+
+    def instrument_at(self, name, second, seed):
+        """500 daily bars at `second` of their day."""
+        path = price_files.instrument_path(self.make_folder(), name)
+        bars = [price_files.Bar(day, second, 1000.0, *[price + 100 for price in prices])
+                for day, prices in zip(DAYS, random_bars(seed, 500))]
+        return backtests.ticker(price_files.write_bars(path, bars))
+
+    def exits_backtest(self, tickers, **options):
+        simulation = self.backtest(tickers, EXITS_SCRIPT, dict(exit_whim=exit_whim), stop_loss='3',
+                                   trailing_stop='4', take_profit='6', **dict(COSTS, **options))
+        nav = lib.CreateNAV(simulation)
+        simulation.SetOutput({'NAV': nav}, {'NAV': (nav, 0)}, {'Profit': lib.CreateNetPL()})
+        return simulation
+
+    def assertResumesAnywhereLikeUnbroken(self, tickers):
+        unbroken = self.exits_backtest(tickers)
+        unbroken.Launch(0)
+        made = trades_in_order(unbroken)
+        closers = collections.Counter(trade.Order.Type for trade in backtests.trades_of(unbroken))
+        self.assertGreater(min(closers[kind] for kind in [lib._MKT, lib._LMT, lib._STP, lib._TRS]), 5, closers)
+
+        for cut in xrange(10, 500, 10):
+            first = self.exits_backtest(tickers, last_day=DAYS[cut - 1])
+            first.Launch(0)
+            resumed = self.exits_backtest(tickers, first_day=DAYS[cut])
+            resumed.RestoreState(*save(first) + [{'NAV': first.GetEvolution('NAV')[0]}, None, None])
+            resumed.Launch(0)
+            self.assertEqual(trades_in_order(resumed), made, cut)
+            self.assertEqual(resumed.GetNAV(), unbroken.GetNAV(), cut)
+            self.assertEqual(curve_of(resumed, 'NAV'), curve_of(unbroken, 'NAV'), cut)
+            self.assertEqual(resumed.GetDistribution('Profit'), unbroken.GetDistribution('Profit'), cut)
+            first.Clear()
+            resumed.Clear()
+
+    def test_one_instrument_resumes_anywhere_like_an_unbroken_run(self):
+        self.assertResumesAnywhereLikeUnbroken([self.instrument_at('ACME', 0, 1)])
+
+    def test_two_instruments_resume_anywhere_like_an_unbroken_run(self):
+        self.assertResumesAnywhereLikeUnbroken([self.instrument_at('ACME', 3600, 2),
+                                                self.instrument_at('BOLT', 7200, 3)])
+
+
 class HandCheckedRunTest(backtests.TestCase):
     def test_a_tick_backtest_pays_the_spread(self):
         # The price never moves. Each day's first tick enters or exits, and its second fills the order.
@@ -235,6 +315,7 @@ class RestoreTest(backtests.TestCase):
         self.set_output()
         self.assertRefused(TypeError, 'bFull || Args.size() == 6', self.simulation.RestoreState, *[[]] * 7)
         bad_day = 'Data.LastDay > MINDAY && Data.LastDay < MAXDAY'
+        bad_price = 'LastPrice && !boost::math::isnan(LastPrice)'
         for options, error, text in [
                 (dict(transactions=(), day=0), TypeError, '!Obj || PyList_Check(Obj)'),
                 (dict(day=long(FIRST_DAY)), TypeError, '!Obj || PyInt_Check(Obj)'),
@@ -247,6 +328,8 @@ class RestoreTest(backtests.TestCase):
                 (dict(positions=[self.key]), TypeError, 'PosTuple.size()==10'),
                 (dict(positions=[(0L,) * 10]), TypeError, 'isint()'),
                 (dict(positions=[self.key + (1.0, 0.0, 0, 0.0, 0.0)]), TypeError, 'isfloat()'),
+                (dict(positions=[self.key + (0.0,) * 5]), RuntimeError, bad_price),
+                (dict(positions=[self.key + (float('nan'), 0.0, 0.0, 0.0, 0.0)]), RuntimeError, bad_price),
                 (dict(curves=[]), TypeError, '!Obj || PyDict_Check(Obj)'),
                 (dict(curves={'NAV\0': []}), TypeError, '!!EvoObj'),
                 (dict(curves={'NAV': [(at(FIRST_DAY), 1.0, 0)]}), TypeError, 'Vertex.size()==2'),
@@ -277,6 +360,26 @@ class RestoreTest(backtests.TestCase):
         self.assertEqual(self.simulation.GetEvolution('NAV'), ([(at(FIRST_DAY, 3600), 3.0)], 0))
         self.assertRefused(RuntimeError, 'pPortfolio->NumOpenPositions()==0 && pAccount->GetRealizedPL()==0',
                            self.restore)
+
+    def test_a_run_refuses_a_restore_into_itself(self):
+        script = '''
+try:
+    Simulation.RestoreState([], [trade], [], [], [], Simulation.GetLastDay())
+except RuntimeError as error:
+    refusals.append(str(error))
+'''
+        for thread in 0, 1:
+            refusals = []
+            simulation = self.backtest([self.instrument('ACME', [10.0, 10.0, 10.0])], script,
+                                       dict(trade=new_trade(DAYS[2], 0, 100, 10.0), refusals=refusals))
+            simulation.SetOutput({}, {}, {})
+            simulation.Launch(thread)
+            while not simulation.IsDone():
+                time.sleep(0.001)
+            simulation.Stop()
+            self.assertEqual((refusals, simulation.GetPositions()), (['!pState->IsLaunched()'] * 3, []))
+        simulation.RestoreState([], [new_trade(DAYS[2], 0, 100, 10.0)], [], [], [], DAYS[2])
+        self.assertEqual(len(simulation.GetOpenPositions()), 1, 'an ended run is no longer in the way')
 
     def test_a_restored_entry_gets_its_exits(self):
         self.set_output()

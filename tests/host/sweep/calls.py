@@ -13,12 +13,13 @@ SPECIMENS = '''
         sessions_of(*[(0, 0)] * 6 + [(86399, 86400)])
     CTick: native_tick()
     CBar: bar_at(at(LAST)); bar_at(at(0)); bar_at(at(24999999, 86399), NAN); bar_at(at(15000001), 0.0)
-    CTransaction: NewTransaction(at(MIDDLE), _TRA_CASH, 50.0, 1.0); NewTransaction(at(0), -1, NAN, INF)
+    CTransaction: NewTransaction(at(MIDDLE), _TRA_CASH, 50.0, 1.0); NewTransaction(at(0), -1, -1.7e308, 1.7e308)
     CDividend: NewDividend(at(MIDDLE), 0, 1, 5, 0.5, 0.0, 1.0)
-        NewDividend(at(0), -9, 1, -MAX_INT, NAN, NAN, NAN)
-    COrder: NewOrder(at(MIDDLE), 0, _LMT, 1, 5, 10.0, 0.0); NewOrder(at(0), MAX_INT, -1, 1, MAX_INT, NAN, NAN)
+        NewDividend(at(0), -9, 1, -MAX_INT, -1.7e308, 1.7e308, 0.0)
+    COrder: NewOrder(at(MIDDLE), 0, _LMT, 1, 5, 10.0, 0.0)
+        NewOrder(at(0), MAX_INT, -1, 1, MAX_INT, -1.7e308, 1.7e308)
         finished.GetOpenOrders()[0]
-    CTrade: new_trade(MIDDLE, 0, 5, 10.0); new_trade(24999999, -1, -MAX_INT, INF)
+    CTrade: new_trade(MIDDLE, 0, 5, 10.0); new_trade(24999999, -1, -MAX_INT, 1.7e308)
         finished.GetPositions()[0].Exit
     CPosition: finished.GetPositions()[0]; orphaned_position()
     CSimulation: simulation; finished; cleared; backtest()
