@@ -119,6 +119,13 @@ class CompanionTest(TickDataSetTest):
             bar_of(MONDAY, 34200, [close_of(SATURDAY)] + quotes(MONDAY, 34200, 36000)),
             stored[-1]])
 
+    def test_a_request_may_begin_before_the_session(self):
+        self.set_session(34200, 57600)
+        for time_frame, begin, first in [(HOUR, (MONDAY, 0), (MONDAY, 0)), (DAY, (MONDAY, 0), (MONDAY, 0)),
+                                         (HOUR, (MONDAY, 34200), (MONDAY, 32400)),
+                                         (HOUR, (SATURDAY, 0), (SATURDAY, 0))]:
+            self.assertEqual(times(self.get(time_frame, begin, (TUESDAY, 0)))[0], first)
+
     def test_trimming_drops_the_days_of_the_weekend(self):
         stored = self.get(DAY, (THURSDAY, 0), (TUESDAY, 0))
         self.assertEqual(self.get(DAY, (THURSDAY, 0), (TUESDAY, 0), trim=True), stored[:2] + stored[3:])
