@@ -44,13 +44,15 @@ void TrimToSession(std::vector<CBar>& Bars, const CTimeRange& Session, unsigned 
   for (auto It = Bars.begin(); It != Bars.end();) {
     const CDaySession Open(Session, *It);
     const unsigned Day = It->Time.GetDay(), Begin = It->Time.GetSeconds(), End = Begin + Length;
-    if (Begin >= Open.End) {
+    if (Begin >= Open.End || Open.Begin == Open.End) {
       It = SkipToNextSession(It, Bars.end(), Session, Length);
     } else if (End <= Open.End && Begin < Open.FirstSlot(Length)) {
       It = SkipTo(It, Bars.end(), Open.FirstSlot(Length));
     } else {
       if (End > Open.End) {
-        *It = MakeBar(Day, Begin, Open.End);
+        // A bar that also straddles the session's begin keeps its time, but not what was quoted before.
+        *It = MakeBar(Day, std::max(Begin, Open.Begin), Open.End);
+        It->Time.SetTime({Day, Begin});
       } else if (Begin < Open.Begin) {
         *It = MakeBar(Day, Open.Begin, End);
       }
