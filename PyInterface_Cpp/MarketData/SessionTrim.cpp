@@ -50,8 +50,9 @@ void TrimToSession(std::vector<CBar>& Bars, const CTimeRange& Session, unsigned 
       It = SkipTo(It, Bars.end(), Open.FirstSlot(Length));
     } else {
       if (End > Open.End) {
-        // A bar that also straddles the session's begin keeps its time, but not what was quoted before.
-        *It = MakeBar(Day, std::max(Begin, Open.Begin), Open.End);
+        // Nothing quoted outside the session goes in: not at its end, which is not part of it, nor before its
+        // begin, where a bar that straddles both keeps its time all the same.
+        *It = MakeBar(Day, std::max(Begin, Open.Begin), Open.End - 1);
         It->Time.SetTime({Day, Begin});
       } else if (Begin < Open.Begin) {
         *It = MakeBar(Day, Open.Begin, End);

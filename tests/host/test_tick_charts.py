@@ -129,12 +129,12 @@ class CompanionTest(TickDataSetTest):
             self.assertEqual(times(self.get(time_frame, begin, (TUESDAY, 0)))[0], first)
 
     def test_a_trimmed_bar_holds_only_what_lies_inside_the_session(self):
-        # Saturday is closed, though at a later second than midnight.
+        # Saturday is closed, though at a later second than midnight. The session ends before 16:00.
         self.table = lib.MakeNewTimeRange()([(34200, 57600)] * 5 + [(34200, 34200), (0, 0)])
         # Each opens at the last tick before its day, the first day at its first tick.
         opens = [quotes(THURSDAY, 0, 0)] + [[close_of(day)] for day in (THURSDAY, SATURDAY, MONDAY)]
         self.assertEqual(self.get(DAY, (THURSDAY, 0), (TUESDAY, 0), trim=True),
-                         [bar_of(day, 0, first + quotes(day, 34200, 57600))
+                         [bar_of(day, 0, first + quotes(day, 34200, 57599))
                           for day, first in zip([THURSDAY, FRIDAY, MONDAY, TUESDAY], opens)])
 
     def test_trimming_drops_the_days_of_the_weekend(self):
