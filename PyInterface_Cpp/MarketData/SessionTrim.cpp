@@ -55,7 +55,8 @@ void TrimToSession(std::vector<CBar>& Bars, const CTimeRange& Session, unsigned 
         *It = MakeBar(Day, std::max(Begin, Open.Begin), Open.End - 1);
         It->Time.SetTime({Day, Begin});
       } else if (Begin < Open.Begin) {
-        *It = MakeBar(Day, Open.Begin, End);
+        // The tick at `End` opens the next bar.
+        *It = MakeBar(Day, Open.Begin, End - 1);
       }
       std::iter_swap(Kept++, It++);
     }

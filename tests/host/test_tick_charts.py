@@ -117,8 +117,8 @@ class CompanionTest(TickDataSetTest):
         self.assertEqual(len(stored), 9 + 24 + 11)
         self.assertEqual(self.get(*request, trim=True), [
             stored[0],
-            bar_of(FRIDAY, 57600, [close_of(THURSDAY)] + quotes(FRIDAY, 57600, 58500)),
-            bar_of(MONDAY, 34200, [close_of(SATURDAY)] + quotes(MONDAY, 34200, 36000)),
+            bar_of(FRIDAY, 57600, [close_of(THURSDAY)] + quotes(FRIDAY, 57600, 58499)),
+            bar_of(MONDAY, 34200, [close_of(SATURDAY)] + quotes(MONDAY, 34200, 35999)),
             stored[-1]])
 
     def test_a_request_may_begin_before_the_session(self):
@@ -145,10 +145,10 @@ class CompanionTest(TickDataSetTest):
         self.set_session(34200, 57600)
         first_day = self.get(HOUR, (20100106, 54000), (THURSDAY, 34200), trim=True)
         first_tick = quotes(THURSDAY, 0, 0)
-        self.assertEqual(first_day, [bar_of(THURSDAY, 34200, first_tick + quotes(THURSDAY, 34200, 36000))])
+        self.assertEqual(first_day, [bar_of(THURSDAY, 34200, first_tick + quotes(THURSDAY, 34200, 35999))])
         self.patch('.day', 8)
         self.assertEqual(self.get(HOUR, (TUESDAY, 34200), (TUESDAY, 34300), trim=True),
-                         [bar_of(TUESDAY, 34200, [close_of(MONDAY)] + quotes(TUESDAY, 34200, 36000))])
+                         [bar_of(TUESDAY, 34200, [close_of(MONDAY)] + quotes(TUESDAY, 34200, 35999))])
 
     def test_a_rebuilt_bar_is_flat_on_a_day_without_ticks_and_refused_on_a_cut_file(self):
         self.set_session(34200, 57600)
