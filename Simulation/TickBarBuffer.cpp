@@ -35,7 +35,12 @@ void CTickLastBarData::TickTF(const CTick& Tick, std::uint64_t Start) {
   const std::uint64_t End =
       std::min<std::uint64_t>(pTimeRange->WeekDayEnd[WeekDay], Tick.GetSeconds() + 1ULL);
 
-  if (Start < Begin) Start += (Begin - Start + TFSec - 1) / TFSec * TFSec;
+  // No bar opens before the session begins, and the one in which it begins opens with it.
+  if (Begin >= End) {
+    Start = End;
+  } else if (Start < Begin) {
+    Start = Begin - Begin % TFSec;
+  }
   if (Start + Bars.size() * TFSec < End) {
     // More than the ring holds: those that would be overwritten at once are only counted.
     const std::uint64_t NumSkipped = (End - Start) / TFSec - Bars.size();

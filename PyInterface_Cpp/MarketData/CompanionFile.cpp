@@ -108,6 +108,8 @@ void CCompanionSection::Read(std::vector<CBar>& Out, const CTime& Begin, const C
     SetPrices(Bar, Raw);
     Out.push_back(Bar);
   }
-  CHECK_INPUT(Out.empty() || Out.front().Time >= Begin - Begin.Seconds % Length,
+  // The slots count plain seconds, so a Begin outside the session has its slot all the same.
+  const CSimpleTime FirstSlot{Begin.Day, Begin.Seconds - Begin.Seconds % Length};
+  CHECK_INPUT(Out.empty() || Out.front().Time >= FirstSlot,
               "R.empty() || R.front().Time>=Begin-(Begin.GetSeconds()%SecondFactor0(TimeFrame))");
 }

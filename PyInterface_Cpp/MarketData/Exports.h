@@ -28,7 +28,8 @@ PyObject* GetIQFeedTranslated(PyObject* RawDataList, int bFirstVolume);
 PyObject* WriteAdjustedBinData(const char* Path, PyObject* Data, int bAdjust);
 
 /// Writes the daily bars of a list of (Symbol, ISIN, Name, DataPath) as text: into the file `Path`, or into a
-/// file per instrument in the folder `Path`. Other Python threads run while it reads and writes.
+/// file per instrument in the folder `Path`. Other Python threads run while it reads and writes. Exports run
+/// one at a time: another waits for this one to end, letting other Python threads run meanwhile.
 void ExportTextData(const char* Path, PyObject* NamePaths, PyObject* DataFormat, const char* Sep,
                     PyObject* DateFormat, const char* DateSep, int bOneFile);
 

@@ -20,16 +20,24 @@ py_list GetPrefetchedData(PyObject* Args) {
   CTime End;
   bool bSession = false;
   ExtractArgs(Args, &Path, &TimeFrame, &TimeRange, &BeginOrCount, &End, &bSession);
+  // Every argument is read before the file is opened, and the data set replaces the last one only once it
+  // has answered: a refused request leaves the next chart the file of the last good one.
+  const TTimeRangePtr pTimeRange = GetT<TTimeRangePtr>(TimeRange.get());
+  const std::string PathText = Path.tostr();
+  const bool bCount = BeginOrCount.isint();
+  const int NumBars = bCount ? BeginOrCount.toint() : 0;
+  const CTime Begin = bCount ? CTime() : Py2Time(BeginOrCount.get());
 
-  const auto pData = OpenPriceFile(GetT<TTimeRangePtr>(TimeRange.get()), Path.tostr());
-  SetLastPrefetch(pData);
+  const auto pData = OpenPriceFile(pTimeRange, PathText);
   std::vector<CBar> Bars;
-  if (BeginOrCount.isint()) {
-    pData->Get(Bars, TimeFrame, BeginOrCount.toint(), End, bSession);
+  if (bCount) {
+    pData->Get(Bars, TimeFrame, NumBars, End, bSession);
   } else {
-    pData->Get(Bars, TimeFrame, Py2Time(BeginOrCount.get()), End, bSession);
+    pData->Get(Bars, TimeFrame, Begin, End, bSession);
   }
-  return Vector2List(Bars);
+  py_list Result = Vector2List(Bars);
+  SetLastPrefetch(pData);
+  return Result;
 }
 
 CTime Get4BTime(PyObject* Args) {

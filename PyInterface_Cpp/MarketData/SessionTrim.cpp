@@ -44,15 +44,19 @@ void TrimToSession(std::vector<CBar>& Bars, const CTimeRange& Session, unsigned 
   for (auto It = Bars.begin(); It != Bars.end();) {
     const CDaySession Open(Session, *It);
     const unsigned Day = It->Time.GetDay(), Begin = It->Time.GetSeconds(), End = Begin + Length;
-    if (Begin >= Open.End) {
+    if (Begin >= Open.End || Open.Begin == Open.End) {
       It = SkipToNextSession(It, Bars.end(), Session, Length);
     } else if (End <= Open.End && Begin < Open.FirstSlot(Length)) {
       It = SkipTo(It, Bars.end(), Open.FirstSlot(Length));
     } else {
       if (End > Open.End) {
-        *It = MakeBar(Day, Begin, Open.End);
+        // Nothing quoted outside the session goes in: not at its end, which is not part of it, nor before its
+        // begin, where a bar that straddles both keeps its time all the same.
+        *It = MakeBar(Day, std::max(Begin, Open.Begin), Open.End - 1);
+        It->Time.SetTime({Day, Begin});
       } else if (Begin < Open.Begin) {
-        *It = MakeBar(Day, Open.Begin, End);
+        // The tick at `End` opens the next bar.
+        *It = MakeBar(Day, Open.Begin, End - 1);
       }
       std::iter_swap(Kept++, It++);
     }

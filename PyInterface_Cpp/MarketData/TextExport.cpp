@@ -66,8 +66,8 @@ CExportFile::CExportFile(const std::string& Path) : File(Path) { CHECK_INPUT(Fil
 CExportFile CExportFile::ForSymbol(const std::string& Folder, const std::string& Symbol) {
   const std::string Path = Folder + '/' + Symbol + ".txt";
   PrintLine(Path);
-  // A slash could lead out of the folder.
-  CHECK_INPUT(Symbol.find('/') == Symbol.npos, "*pExportFile");
+  // A slash could lead out of the folder, and without a folder the file would go to the root.
+  CHECK_INPUT(!Folder.empty() && Symbol.find('/') == Symbol.npos, "*pExportFile");
   return CExportFile(Path);
 }
 

@@ -2,11 +2,13 @@
 #include "PyInterface_Cpp/MarketData/Exports.h"
 
 #include <atomic>
+#include <mutex>
 #include <optional>
 
 #include "PyInterface_Cpp/Bridge/PyEntry.h"
 #include "PyInterface_Cpp/MarketData/BarPrefetchData.h"
 #include "PyInterface_Cpp/MarketData/TextExport.h"
+#include "Simulation/Immortal.h"
 #include "Simulation/Print.h"
 
 namespace {
@@ -14,6 +16,9 @@ namespace {
 std::atomic<int> ExportTotal = 0;    ///< instruments of the running or last export
 std::atomic<int> ExportCurrent = 0;  ///< those of them that are finished
 std::atomic<bool> bStopExport = false;
+
+/// Exports run one at a time, so that the progress and the stop request are those of the one that runs.
+CImmortal<std::mutex> ExportMutex;
 
 bool IsList(PyObject* Object) { return Object && PyList_Check(Object); }
 
@@ -50,6 +55,12 @@ void ExportTextData(const char* Path, PyObject* NamePaths, PyObject* DataFormat,
     CHECK_ARG(Path);
     CHECK_ARG(Sep && DateSep);
     PrintLine("Exporting to ", Path);
+    std::unique_lock Running(*ExportMutex, std::defer_lock);
+    {
+      // The running export needs the interpreter lock between its instruments.
+      const py_gil_release Waiting;
+      Running.lock();
+    }
     CHECK_ARG(IsList(NamePaths) && IsList(DataFormat) && IsList(DateFormat),
               "PyList_Check(NamePaths) && PyList_Check(DataFormat) && PyList_Check(DateFormat)");
     const CExportFormat Format{ReadCodes(py_list(DataFormat)), *Sep, ReadCodes(py_list(DateFormat)),

@@ -153,31 +153,34 @@ TEST(PeriodBuffers, CountOpenSecondsAndDropWhatIsOutsideTheSession) {
   EXPECT_REFUSED(Buffer.Tick(Flat({Times[0], pRange}, 1)), "T1 >= T2");
 }
 
-TEST(TickBuffer, OpensAFlatBarAtEveryBoundaryInsideTheSession) {
+TEST(TickBuffer, OpensAFlatBarAtEveryBoundaryInsideTheSessionAndAtItsBegin) {
   CTickLastBarData Buffer(WeekDaySessions(Clock(9, 30), Clock(12)), OneHour);
   Buffer.Activate(10);
-  const CSimpleTime Times[] = {{20010104, Clock(9, 45)},
-                               {20010104, Clock(10, 5)},
-                               {20010104, Clock(10, 59, 59)},
-                               {20010108, Clock(9, 40)},
-                               {20010108, Clock(11)}};
+  const CSimpleTime Times[] = {{20010104, Clock(9, 45)},      {20010104, Clock(10, 5)},
+                               {20010104, Clock(10, 59, 59)}, {20010108, Clock(9, 10)},
+                               {20010108, Clock(9, 40)},      {20010108, Clock(11)}};
   double Bid = 0;
   for (const CSimpleTime& Time : Times) Buffer.Tick(CTick{Time, ++Bid, 100});
+  // The session's begin opens the bar of its hour; a tick before it still belongs to the bar before.
   EXPECT_THAT(Opened(Buffer),
-              ElementsAre(TSummary{20010104, Clock(10), 2, 3}, TSummary{20010104, Clock(11), 3, 3},
+              ElementsAre(TSummary{20010104, Clock(9), 1, 1}, TSummary{20010104, Clock(10), 1, 3},
+                          TSummary{20010104, Clock(11), 3, 3}, TSummary{20010105, Clock(9), 3, 3},
                           TSummary{20010105, Clock(10), 3, 3}, TSummary{20010105, Clock(11), 3, 4},
-                          TSummary{20010108, Clock(10), 4, 4}, TSummary{20010108, Clock(11), 4, 5}));
+                          TSummary{20010108, Clock(9), 4, 5}, TSummary{20010108, Clock(10), 5, 5},
+                          TSummary{20010108, Clock(11), 5, 6}));
 }
 
-TEST(TickBuffer, LongTimeFramesOpenAtEachMidnightInsideTheSession) {
-  CTickLastBarData AllDay(GetDefaultTimeRange(), OneWeek), Late(WeekDaySessions(1, 86400), OneDay);
+TEST(TickBuffer, LongTimeFramesOpenABarOnEachDayWithASession) {
+  CTickLastBarData AllDay(GetDefaultTimeRange(), OneWeek),
+      Late(WeekDaySessions(Clock(9, 30), Clock(16)), OneDay);
   for (CTickLastBarData* pBuffer : {&AllDay, &Late}) {
     pBuffer->Activate(10);
-    pBuffer->Tick(CTick{{20010105, 7}, 1, 1});
-    pBuffer->Tick(CTick{{20010108, 7}, 2, 2});
+    pBuffer->Tick(CTick{{20010105, Clock(9, 7)}, 1, 1});
+    pBuffer->Tick(CTick{{20010105, Clock(9, 40)}, 2, 2});
+    pBuffer->Tick(CTick{{20010108, Clock(9, 40)}, 3, 3});
   }
-  EXPECT_THAT(Opened(AllDay), ElementsAre(TSummary{20010105, 0, 1, 1}, TSummary{20010108, 0, 1, 2}));
-  EXPECT_THAT(Opened(Late), IsEmpty());
+  EXPECT_THAT(Opened(AllDay), ElementsAre(TSummary{20010105, 0, 1, 2}, TSummary{20010108, 0, 2, 3}));
+  EXPECT_THAT(Opened(Late), ElementsAre(TSummary{20010105, 0, 2, 2}, TSummary{20010108, 0, 2, 3}));
 }
 
 TEST(TickBuffer, CrossesDecadesOfSecondBarsWithoutBuildingThemAll) {

@@ -64,12 +64,17 @@ class ExportTest(TestCase):
         inner = os.path.join(self.folder, 'inner')
         os.mkdir(inner)
         long_file = write_bars(self.data + '.long', daily_bars(20000103, [1.0] * 5000))
+        # Without a folder, the file would go to the root.
+        rooted = '/%s-%d.txt' % (type(self).__name__, os.getpid())
+        self.addCleanup(lambda: os.path.exists(rooted) and os.remove(rooted))
         for path, entry, one_file in [(inner, self.abc, 1), (self.out, self.abc, 0),
                                       (inner, ('../ABC',) + self.abc[1:], 0),
+                                      ('', (rooted[1:-4],) + self.abc[1:], 0),
                                       ('/dev/full', self.abc, 1),
                                       ('/dev/full', self.abc[:3] + (long_file,), 1)]:
             self.assertRefused(RuntimeError, '*pExportFile', self.export, path, [entry], one_file=one_file)
         self.assertEqual(os.listdir(self.folder), ['inner'])
+        self.assertFalse(os.path.exists(rooted))
 
     def test_a_bad_argument_ends_the_export_where_it_is_met(self):
         lists = 'PyList_Check(NamePaths) && PyList_Check(DataFormat) && PyList_Check(DateFormat)'
@@ -113,3 +118,41 @@ class ExportTest(TestCase):
         watcher.join()
         self.assertEqual(seen, ['B\n'])
         self.assertEqual((sorted(os.listdir(self.folder)), lib.GetExportAdvance()), (['A.txt', 'B.txt'], 100))
+
+    def test_a_second_export_waits_for_the_first(self):
+        # The first export waits at its second instrument, a pipe, until it is read.
+        pipe = os.path.join(self.folder, 'B.txt')
+        os.mkfifo(pipe)
+        first = [(symbol,) + self.abc[1:] for symbol in 'ABCD']
+        second = os.path.join(self.make_folder(), 'second.txt')
+        errors = []
+
+        def export(path, entries, one_file):
+            try:
+                lib.ExportTextData(path, entries, [SYMBOL], ';', [], '/', one_file)
+            except Exception as error:
+                errors.append(error)
+
+        lib.ClearExportAdvance()
+        threads = [threading.Thread(target=export, args=args)
+                   for args in [(self.folder, first, 0), (second, [self.abc] * 3, 1)]]
+        with captured_output():
+            threads[0].start()
+            try:
+                while lib.GetExportAdvance() != 25:
+                    time.sleep(0.001)
+                threads[1].start()
+                # Time enough for the second to finish, had it not waited.
+                time.sleep(0.2)
+                self.assertEqual((lib.GetExportAdvance(), os.path.exists(second)), (25, False))
+                lib.StopExport()
+                self.assertEqual(read(pipe), 'B\n')
+            finally:
+                # Should the first still wait for its pipe, this lets it go on, or fail.
+                os.close(os.open(pipe, os.O_RDONLY | os.O_NONBLOCK))
+                for thread in threads:
+                    if thread.ident:
+                        thread.join()
+        # The stop request was the first export's; the second ran whole.
+        self.assertEqual((errors, sorted(os.listdir(self.folder))), ([], ['A.txt', 'B.txt']))
+        self.assertEqual((read(second), lib.GetExportAdvance()), ('ABC\n' * 3, 100))

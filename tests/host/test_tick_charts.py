@@ -1,10 +1,12 @@
 """Tick data sets read for charts: from the companion, trimmed to the session, and from the ticks."""
 import collections
+import itertools
 import os
 import random
 import struct
 
-from price_files import Tick, companion_section, raw_bar, write_companion, write_tick_data_set
+import backtests
+from price_files import Tick, companion_section, raw_bar, weekdays, write_companion, write_tick_data_set
 from support import TestCase, captured_output, lib
 
 SECOND, MINUTE, HOUR, DAY = (unit << 16 | 1 for unit in range(4))
@@ -115,9 +117,25 @@ class CompanionTest(TickDataSetTest):
         self.assertEqual(len(stored), 9 + 24 + 11)
         self.assertEqual(self.get(*request, trim=True), [
             stored[0],
-            bar_of(FRIDAY, 57600, [close_of(THURSDAY)] + quotes(FRIDAY, 57600, 58500)),
-            bar_of(MONDAY, 34200, [close_of(SATURDAY)] + quotes(MONDAY, 34200, 36000)),
+            bar_of(FRIDAY, 57600, [close_of(THURSDAY)] + quotes(FRIDAY, 57600, 58499)),
+            bar_of(MONDAY, 34200, [close_of(SATURDAY)] + quotes(MONDAY, 34200, 35999)),
             stored[-1]])
+
+    def test_a_request_may_begin_before_the_session(self):
+        self.set_session(34200, 57600)
+        for time_frame, begin, first in [(HOUR, (MONDAY, 0), (MONDAY, 0)), (DAY, (MONDAY, 0), (MONDAY, 0)),
+                                         (HOUR, (MONDAY, 34200), (MONDAY, 32400)),
+                                         (HOUR, (SATURDAY, 0), (SATURDAY, 0))]:
+            self.assertEqual(times(self.get(time_frame, begin, (TUESDAY, 0)))[0], first)
+
+    def test_a_trimmed_bar_holds_only_what_lies_inside_the_session(self):
+        # Saturday is closed, though at a later second than midnight. The session ends before 16:00.
+        self.table = lib.MakeNewTimeRange()([(34200, 57600)] * 5 + [(34200, 34200), (0, 0)])
+        # Each opens at the last tick before its day, the first day at its first tick.
+        opens = [quotes(THURSDAY, 0, 0)] + [[close_of(day)] for day in (THURSDAY, SATURDAY, MONDAY)]
+        self.assertEqual(self.get(DAY, (THURSDAY, 0), (TUESDAY, 0), trim=True),
+                         [bar_of(day, 0, first + quotes(day, 34200, 57599))
+                          for day, first in zip([THURSDAY, FRIDAY, MONDAY, TUESDAY], opens)])
 
     def test_trimming_drops_the_days_of_the_weekend(self):
         stored = self.get(DAY, (THURSDAY, 0), (TUESDAY, 0))
@@ -127,10 +145,10 @@ class CompanionTest(TickDataSetTest):
         self.set_session(34200, 57600)
         first_day = self.get(HOUR, (20100106, 54000), (THURSDAY, 34200), trim=True)
         first_tick = quotes(THURSDAY, 0, 0)
-        self.assertEqual(first_day, [bar_of(THURSDAY, 34200, first_tick + quotes(THURSDAY, 34200, 36000))])
+        self.assertEqual(first_day, [bar_of(THURSDAY, 34200, first_tick + quotes(THURSDAY, 34200, 35999))])
         self.patch('.day', 8)
         self.assertEqual(self.get(HOUR, (TUESDAY, 34200), (TUESDAY, 34300), trim=True),
-                         [bar_of(TUESDAY, 34200, [close_of(MONDAY)] + quotes(TUESDAY, 34200, 36000))])
+                         [bar_of(TUESDAY, 34200, [close_of(MONDAY)] + quotes(TUESDAY, 34200, 35999))])
 
     def test_a_rebuilt_bar_is_flat_on_a_day_without_ticks_and_refused_on_a_cut_file(self):
         self.set_session(34200, 57600)
@@ -228,3 +246,59 @@ class BarsFromTicksTest(TickDataSetTest):
             self.assertGetRefused(text, HOUR, (FRIDAY, 0), (MONDAY, 0))
         self.patch('.tic', saturday_header - 1)
         self.assertGetRefused('0', HOUR, (FRIDAY, 0), (MONDAY, 0))
+
+
+class SessionThatOpensInsideAnHourTest(TickDataSetTest, backtests.TestCase):
+    """Ticks every 20 minutes from 09:30 to 16:00 on six weekdays, the first of which only opens the rest."""
+    DAYS = weekdays(20100104, 6)
+
+    def setUp(self):
+        TickDataSetTest.setUp(self)
+        self.set_session(34200, 57600)
+        rng = random.Random(5)
+        bids = [(day, second, rng.randrange(13000, 14000))
+                for day in self.DAYS for second in xrange(34200, 57600, 1200)]
+        self.ticks = [Tick(day, second, bid, bid + rng.randrange(1, 9)) for day, second, bid in bids]
+        write_tick_data_set(self.path, self.ticks)
+
+    def expected(self, length):
+        """The bars from the second day on, each opening at the close of the one before it."""
+        bars, close = [], []
+        period = lambda tick: (tick.day, tick.second // length * length)
+        for (day, second), ticks in itertools.groupby(self.ticks, period):
+            prices = [(tick.bid, tick.ask) for tick in ticks]
+            bars.append(bar_of(day, second, close + prices))
+            close = prices[-1:]
+        return [bar for bar in bars if bar.day != self.DAYS[0]]
+
+    def test_a_backtest_calls_its_strategy_at_every_bar_with_its_prices(self):
+        script = """calls.append((Time[0].Day, Time[0].Second))
+seen.append((Time[1].Day, Time[1].Second, Open[1], High[1], Low[1], Close[1]))"""
+        for time_frame, length, hours in [(DAY, 86400, [0]), (HOUR, 3600, range(9, 16))]:
+            calls, seen = [], []
+            simulation = self.backtest([(self.path, self.table, 0, None)], script,
+                                       dict(calls=calls, seen=seen), time_frame=time_frame,
+                                       first_day=self.DAYS[1], last_day=self.DAYS[-1])
+            self.launch(simulation)
+            self.assertEqual(calls, [(day, hour * 3600) for day in self.DAYS[1:] for hour in hours])
+            # A run reads pips as hundredths. Its first bar opens at its first tick, as it begins there.
+            mids = [bar[:2] + tuple((ask / 100.0 + bid / 100.0) * 0.5 for bid, ask in bar[2:])
+                    for bar in self.expected(length)]
+            self.assertEqual(seen[0][:2], mids[0][:2])
+            self.assertEqual(seen[1:], mids[1:len(seen)])
+            self.assertEqual(len(seen), len(calls) - 1)
+
+    def test_a_chart_gives_the_same_bars_from_the_ticks_and_from_the_companion(self):
+        for time_frame, length in [(HOUR, 3600), (DAY, 86400)]:
+            write_tick_data_set(self.path, self.ticks)
+            request = time_frame, (self.DAYS[1], 0), (self.DAYS[-1], 57600)
+            expected = self.expected(length)
+            self.assertEqual([bar for bar in self.get(*request) if bar.day != self.DAYS[0]], expected)
+            write_companion(self.path, {length: companion_section(self.ticks, length)})
+            # The first bar of a companion opens at 0, and the lows of the others may lie above their opens.
+            self.assertEqual([bar_of(bar.day, bar.second, bar[2:]) for bar in self.get(*request)[1:]],
+                             expected[1:])
+            # A trimmed bar that straddles the session's begin is rebuilt from the ticks inside it, at 09:30.
+            rebuilt = [bar._replace(second=34200) if bar.second == 32400 else bar for bar in expected]
+            self.assertEqual([bar_of(bar.day, bar.second, bar[2:]) for bar in self.get(*request, trim=True)],
+                             rebuilt)

@@ -3,7 +3,8 @@ import backtests
 import price_files
 import script_charts
 from host import lib, scripts
-from script_charts import ONE_DAY, ONE_HOUR, ONE_WEEK, PERIODS, grouped, mean, merged, random_bars, window
+from script_charts import (ONE_DAY, ONE_HOUR, ONE_WEEK, PERIODS, SESSIONS, grouped, mean, merged, random_bars,
+                           window)
 
 FRAMES = scripts.time_frames()
 Day, Week, Month, Year = [FRAMES[name] for name in ('Day', 'Week', 'Month', 'Year')]
@@ -87,6 +88,22 @@ class ChartTest(script_charts.TestCase):
         weekly = root.indicator('Weekly', root.indicator('Named'))
         with self.chart(bars):
             self.assertEqual(weekly[0:20], [bar.close for bar in reversed(bars)])
+
+    def test_a_refused_request_leaves_the_file_of_the_last_one_to_the_next_chart(self):
+        bars = random_bars(20)
+        begin, end = [lib.NewTime(bar.day, 0, None) for bar in bars[::19]]
+        fetch = lib.MakeGetPrefetchedData()
+        chart_bars = fetch(self.price_file(bars), ONE_DAY, SESSIONS, begin, end, 0)
+        other, missing = self.price_file(random_bars(20, seed=2), 'OTHER'), self.make_folder() + '/none.tic'
+        for path, count_or_begin, end_time, error, text in [
+                (other, 10L, end, TypeError, 'IsType(O)'), (missing, 10L, end, TypeError, 'IsType(O)'),
+                (other, 1 << 40, end, OverflowError, None), (other, begin, 5, TypeError, 'IsType(O)'),
+                (other, 0, end, RuntimeError, 'End.GetDay() && NumBars > 0'),
+                (missing, begin, end, RuntimeError, '!!*(pBarFile)')]:
+            self.assertRefused(error, text, fetch, path, ONE_DAY, SESSIONS, count_or_begin, end_time, 0)
+        with lib.NewBarGetter(ONE_DAY, chart_bars):
+            self.assertEqual([bar_of(Week, i) for i in range(4)],
+                             [merged(week) for week in reversed(grouped(bars, 'Week'))])
 
     def test_refusals_leave_the_chart_current(self):
         bars = random_bars(30)
