@@ -1,5 +1,7 @@
 #include "Simulation/SimulBacktest.h"
 
+#include <cmath>
+
 namespace {
 
 template <class T>
@@ -22,7 +24,14 @@ private:
 
 class CBacktestState final : public ISimulState {
 public:
-  using ISimulState::ISimulState;
+  CBacktestState(const CSimulOptions& Options, std::shared_ptr<ITickStrategy> pStrategy)
+      : ISimulState(Options, std::move(pStrategy)) {
+    // An instrument's fills are paid for at its currency's rate. A rate that no instrument has is never used.
+    for (int Ticker = 0; Ticker < pBarData->NumTickers(); ++Ticker) {
+      const double Rate = pBarData->GetLastCurrencyRate(Ticker);
+      CHECK_INPUT(Rate > 0 && std::isfinite(Rate), "CurrencyRate > 0 && std::isfinite(CurrencyRate)");
+    }
+  }
 
   std::unique_ptr<ISimulDispatcher<CBar>> MakeBarDispatcher(int Ticker) override {
     return std::make_unique<CBacktestDispatcher<CBar>>(Ticker, *this);

@@ -21,17 +21,22 @@ TEST(Account, AvailableCashIsLeveragedCashPlusAnOppositePosition) {
 }
 
 TEST(Account, TheMarginTestIsExactAtItsEdgeAfterAnyHistory) {
-  CSimulOptions Options = PlainOptions();
-  Options.MaxLeverage = 2;
-  Options.MarginCall = 1;
-  CDesk Desk(Options);
-  Desk.Trade(2000, 100);  // The cash is -100,000, so the call comes below a value of 200,000.
-  Desk.Quote(1e17 / 3);   // Leaves a running sum far off.
-  Desk.Quote(99.99999);
-  EXPECT_TRUE(Desk.Account.IsMarginCall());
-  Desk.Quote(100);
-  EXPECT_FALSE(Desk.Account.IsMarginCall());
+  // In the account's currency, whatever the instrument's.
+  for (const double Rate : {1.0, 2.0, 0.5}) {
+    SCOPED_TRACE(Rate);
+    CSimulOptions Options = PlainOptions({Rate});
+    Options.MaxLeverage = 2;
+    Options.MarginCall = 1;
+    CDesk Desk(Options);
+    Desk.Trade(static_cast<int>(2000 / Rate), 100);  // The cash is -100,000: the call comes below 200,000.
+    Desk.Quote(1e17 / 3);                            // Leaves a running sum far off.
+    Desk.Quote(99.99999);
+    EXPECT_TRUE(Desk.Account.IsMarginCall());
+    Desk.Quote(100);
+    EXPECT_FALSE(Desk.Account.IsMarginCall());
+  }
 
+  CSimulOptions Options = PlainOptions();
   Options.MaxLeverage = 0;
   EXPECT_FALSE(CDesk(Options).Account.IsMarginCall());
 }

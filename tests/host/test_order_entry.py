@@ -219,9 +219,25 @@ class TradingRules(StrategyCase):
         return [(trade.FillTime.Day, trade.FillPrice) for position in self.simulation.GetPositions()
                 for trade in position.Trades[1:]]
 
-    def test_the_bar_of_the_entry_never_stops_it_out(self):
-        self.run_script('if Init: enterLong(PositionSize=10, StopLoss=5)', [50, (50, 52, 40, 51), (51, 52, 44, 50)])
-        self.assertEqual(self.exits(), [(DAYS[2], 44)])
+    def test_a_market_entry_is_first_tested_on_the_next_record_and_a_limit_entry_on_its_own(self):
+        bars = [50, (50, 52, 40, 51), (51, 52, 44, 50)]
+        # Ticks at 50, then two with a spread of 4, below or above.
+        start = [Tick(20091231, 0, 5000, 5000), Tick(DAYS[0], 0, 5000, 5000)]
+        falling = start + [Tick(DAYS[1], second, 4000, 4400) for second in (0, 10)]
+        rising = start + [Tick(DAYS[1], second, 5600, 6000) for second in (0, 10)]
+        for entry, data, exit in [
+                ('enterLong(PositionSize=10, StopLoss=5)', bars, (DAYS[2], 0, 44)),
+                ('enterLong(PositionSize=10, StopLoss=2)', falling, (DAYS[1], 10, 40)),
+                # A buy limit fills at the low, before the sell limits are tested at the high.
+                ('limitLong(45, PositionSize=10, TakeProfit=5)', bars, (DAYS[1], 0, 52)),
+                ('limitShort(51, PositionSize=10, TakeProfit=5)', bars, (DAYS[2], 0, 44)),
+                # A stop nearer than the spread: the fill is at one side, the stop tested at the other.
+                ('limitLong(45, PositionSize=10, StopLoss=2)', falling, (DAYS[1], 0, 40)),
+                ('limitShort(55, PositionSize=10, StopLoss=2)', rising, (DAYS[1], 0, 60))]:
+            self.run_script('if Init: ' + entry, data)
+            self.assertEqual([(trade.FillTime.Day, trade.FillTime.Second, trade.FillPrice)
+                              for position in self.simulation.GetPositions() for trade in position.Trades[1:]],
+                             [exit], entry)
 
     def test_on_bars_a_triggered_stop_fills_before_a_waiting_market_exit(self):
         self.run_script('''

@@ -43,6 +43,18 @@ class CreationTest(backtests.TestCase):
         self.assertRefused(RuntimeError, 'TimeFrame', lambda: new_backtest(function=function, time_frame=0))
         self.assertRefused(TypeError, 'OnCodeError.callable()', lambda: new_backtest(function=function))
 
+    def test_a_backtest_refuses_a_currency_rate_that_it_could_not_pay_at(self):
+        # 1e308 is read as the mid of a quote at that rate on both sides, which overflows.
+        for rate in [0.0, -2.0, float('inf'), float('nan'), 1e308]:
+            for kind in ['.bar', '.tic']:
+                self.assertRefused(RuntimeError, 'CurrencyRate > 0 && std::isfinite(CurrencyRate)', new_backtest,
+                                   tickers=[ticker('data/ACME/prices/ACME' + kind, 1)], rates=[1.0, rate])
+            # A rate that no instrument of the backtest has is never paid at, and a portfolio simulation's
+            # trades carry their own.
+            self.assertEqual(new_backtest(tickers=[ticker(PATH)], rates=[1, rate]).GetLastCurrencyRate(0), 1.0)
+            new_portfolio_simulation(tickers=[ticker(PATH, 1)], rates=[1.0, rate]).Clear()
+        self.assertEqual(new_backtest(tickers=[ticker(PATH)], rates=[1e-300]).GetLastCurrencyRate(0), 1e-300)
+
     def test_a_last_bar_follows_the_file(self):
         path = self.instrument('ACME', [10.0, 11.0])[0]
         for day, error, last_day in [(DAYS[2], '', DAYS[2]),
