@@ -19,6 +19,20 @@ void PushGetter(int Start, int Periods) { DryRun().Stack.Push(Start, Periods); }
 void PopGetter() { DryRun(CWindowStack::NoWindow).Stack.Pop(); }
 int Periods() { return DryRun(CWindowStack::NoWindow).Stack.Periods(); }
 
+std::vector<py_object> KeysOf(const CPriceLevel* pLevel) {
+  std::vector<py_object> Keys;
+  for (; pLevel; pLevel = pLevel->pOuter) Keys.push_back(pLevel->pPrice->Key);
+  return Keys;
+}
+
+bool HasKeys(const CPriceLevel* pLevel, const std::vector<py_object>& Keys) {
+  for (const py_object& Key : Keys) {
+    if (!pLevel || pLevel->pPrice->Key != Key) return false;
+    pLevel = pLevel->pOuter;
+  }
+  return !pLevel;
+}
+
 }  // namespace
 
 CDryRunScope::CDryRunScope(CDryRunGetter& Getter)
@@ -49,20 +63,32 @@ CBarRange CDryRunGetter::GetBars(int BarsAgo, int NumBars) {
 bool CDryRunGetter::PreGet(const CIndicScript& Script, int Period, int Id) {
   const int End = GetStart() + Id;
   const int Len = Period ? Period : Stack.Periods();
-  const CIndicPrice& Price = Script.Price;
-  int& Oldest = MaxProcessedId[{Script.Fun, Len, Price.bReadsOuterPrice ? Evaluation.pPrices : nullptr}];
+  const bool bReadsPrices = Script.Price.bReadsOuterPrice;
+  const CPriceLevel* pPrices = bReadsPrices ? Evaluation.pPrices : nullptr;
+  int& Oldest = MaxProcessedId[{Script.Fun, Len, pPrices}];
   if (End < Oldest) return false;
   Oldest = End;
 
-  // One slice serves all prices: it is computed on those of the indicator that holds it.
+  // A slice is computed ahead on the measured indicator's own prices or on its caller's. What is read on
+  // others, such as the price of an indicator it reads, is left to be computed when it is read: on the
+  // wrong prices it would fill nothing that is looked up, and might read bars that nothing needs.
+  const bool bOnCallerPrice = bReadsPrices && !HasKeys(pPrices, OwnPrices);
+  if (bOnCallerPrice && !HasKeys(pPrices, CallerPrices)) return true;
   int Deepest = End;
   std::erase_if(SubSlices, [&](const CIndicSlice& Slice) {
-    const bool bSame = Slice.Script.Fun == Script.Fun && Slice.Len == Len;
+    const bool bSame =
+        Slice.Script.Fun == Script.Fun && Slice.Len == Len && Slice.bOnCallerPrice == bOnCallerPrice;
     if (bSame) Deepest = std::max(Deepest, Slice.End);
     return bSame;
   });
-  SubSlices.insert(SubSlices.begin(), {Script, Len, Deepest});
+  SubSlices.insert(SubSlices.begin(), {Script, Len, Deepest, bOnCallerPrice});
   return true;
+}
+
+void CDryRunGetter::SetPrices(const CIndicPrice& OwnPrice) {
+  CallerPrices = KeysOf(Evaluation.pPrices);
+  const CPriceScope Own(OwnPrice);
+  OwnPrices = KeysOf(Evaluation.pPrices);
 }
 
 }  // namespace NFuns

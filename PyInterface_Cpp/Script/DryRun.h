@@ -28,8 +28,13 @@ public:
   /// nothing new.
   bool PreGet(const CIndicScript& Script, int Period, int Id);
 
-  int Max = 0;                         ///< The bars read so far: one more than the oldest one's number.
-  std::vector<CIndicSlice> SubSlices;  ///< One for each function and length, the latest request first.
+  /// Notes what "Price" stands for around the indicator measured, and inside it. Called once the dry run has
+  /// begun.
+  void SetPrices(const CIndicPrice& OwnPrice);
+
+  int Max = 0;  ///< The bars read so far: one more than the oldest one's number.
+  /// One for each function, length and kind of price, the latest request first.
+  std::vector<CIndicSlice> SubSlices;
 
 private:
   void SetMax(int NumBars) { Max = std::max(Max, NumBars); }
@@ -37,6 +42,8 @@ private:
   /// The oldest bar at which each function has been evaluated, for each window length and price. A script
   /// reads another distance back in another window, and a price may be an indicator that reads further.
   CIndicatorMap<int> MaxProcessedId;
+  /// The keys of the prices of the measured indicator's caller, innermost first, and of its own.
+  std::vector<py_object> CallerPrices, OwnPrices;
   std::vector<CBar> Bars;
 };
 

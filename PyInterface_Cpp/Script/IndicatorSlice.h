@@ -20,6 +20,9 @@ struct CIndicSlice {
   CIndicScript Script;
   int Len;  ///< The length of its window.
   int End;  ///< The oldest bar at which it was read, counted back from the reader's own bar.
+  /// It was read on the prices of the reader's caller, as the reader's price is, rather than on the
+  /// reader's own.
+  bool bOnCallerPrice;
 };
 
 }  // namespace NFuns

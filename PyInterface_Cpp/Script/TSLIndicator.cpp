@@ -174,16 +174,16 @@ py_object CIndicator::CallOnce() const {
 
 void CIndicator::PreProcess(IBarGetter& Getter, int Start, int End) const {
   if (Slices.empty()) return;
-  auto Next = Slices.begin();
-  // The indicator's own price is computed on its caller's price, not on itself.
-  const auto PriceSlice = std::ranges::find_if(
-      Slices, [&](const NFuns::CIndicSlice& Slice) { return Slice.Script.Fun == Script.Price.Key; });
-  if (PriceSlice != Slices.end()) {
-    PreProcessSlice(Getter, *PriceSlice, Start, End);
-    Next = std::next(PriceSlice);
-  }
+  // Each on the prices it was read on. The indicator's own price is computed on its caller's, and what
+  // is read on its own price may read that.
+  const auto PreProcessOn = [&](bool bCallerPrice) {
+    for (const NFuns::CIndicSlice& Slice : Slices) {
+      if (Slice.bOnCallerPrice == bCallerPrice) PreProcessSlice(Getter, Slice, Start, End);
+    }
+  };
+  PreProcessOn(true);
   const CPriceScope PriceScope(Script.Price);
-  for (; Next != Slices.end(); ++Next) PreProcessSlice(Getter, *Next, Start, End);
+  PreProcessOn(false);
 }
 
 void CIndicator::Measure() {
@@ -199,6 +199,7 @@ void CIndicator::Measure() {
 void CIndicator::Process() {
   NFuns::CDryRunGetter DryRun;
   const NFuns::CDryRunScope Scope(DryRun);
+  DryRun.SetPrices(Script.Price);
   try {
     __getitem__(0);
   } catch (...) {

@@ -323,6 +323,24 @@ class DryRunTest(script_charts.TestCase):
                 self.assertEqual((made[0], made[0:3], call(made)), (7, [7] * 3, 7))
             self.assertEqual(self.calls, [5] * count + [0], name)
 
+    def test_what_is_computed_ahead_is_computed_on_the_price_it_was_read_on(self):
+        # Computed on another price, Sub reads further back than the promised items do, and they fail.
+        sources = dict(Sub='return average(Price[0:Periods])', Mid1='return Sub[1]', Other='return Price[0]')
+        # Sub is the price: read over 10 bars, and by Other over 5. 10 bars promise 51 items; Sub over Sub
+        # would read 19. Sub is read on High by Mid1: Sub[1] over 5 bars needs 6, which promise 55 items;
+        # Sub over the averages of 30 would read 35.
+        for script, price, period, needed, oldest, value in [
+                ('return Price[0] + Other(5)[0]', 'Sub', 10, 10, 50, mean(CLOSES[50:60]) + mean(CLOSES[50:55])),
+                ('return Other(5)[0] + Price[0]', 'Sub', 10, 10, 50, mean(CLOSES[50:60]) + mean(CLOSES[50:55])),
+                ('return Mid1(High)[0]', 'Average', 5, 6, 54, mean(HIGHS[55:60]))]:
+            root = self.root(Measured=script, **sources)
+            price = root.indicator(price, period=30 if price == 'Average' else 0)
+            measured = root.indicator('Measured', price, period, measure=True)
+            self.assertEqual(lib.GetNeededPeriod(measured), needed, script)
+            with self.chart(BARS):
+                self.assertAlmostEqual(measured[oldest], value, 12, script)
+                self.assertMissing(61, lambda: measured[oldest + 1])
+
     def test_failures(self):
         root = self.root(Bad='return 1 / 0', Nested='return calls[0].indicator("Average", measure=True)')
         self.calls.append(root)
