@@ -12,6 +12,11 @@ namespace {
 
 constexpr int MaxPeriod = 1'000'000;
 
+/// A period that is refused stays refused.
+int ClampPeriod(long long Period) {
+  return static_cast<int>(std::clamp<long long>(Period, -1, MaxPeriod + 1));
+}
+
 CImmortal<py_object> GetRawIndicFun;
 
 py_dict MemoLevel(const py_object& Level) {
@@ -53,9 +58,10 @@ bool IsPersistent(const IPersistentScript& Script) {
 py_object NewIndicatorCall(PyObject* Args) {
   CIndicRecipe Recipe;
   py_object Extra;
-  int Force = 0, TestPeriod = 0;
-  ExtractArgs(Args, &Recipe.RootTSL, &Recipe.Name, &Recipe.Params, &Recipe.Price, &Recipe.Period, &Extra,
-              &Force, &TestPeriod);
+  long long Period = 0, Force = 0, TestPeriod = 0;
+  ExtractArgs(Args, &Recipe.RootTSL, &Recipe.Name, &Recipe.Params, &Recipe.Price, &Period, &Extra, &Force,
+              &TestPeriod);
+  Recipe.Period = ClampPeriod(Period);
   if (Recipe.Price.isnone()) Recipe.Price.reset();
   py_object Indicator = _NewIndicator(std::move(Recipe), Extra, Force != 0);
   if (TestPeriod != 0) GetIndicator(Indicator.get())->Measure();
@@ -111,7 +117,7 @@ py_object CIndicator::__call__(const py_tuple& Args, const py_dict& Kw) const {
   for (int i = 0; i < Args.size(); ++i) {
     const py_object Arg = Args[i];
     if (Arg.isint()) {
-      Copy.Period = static_cast<int>(std::clamp<long long>(IntegerValue(Arg.get()), -1, MaxPeriod + 1));
+      Copy.Period = ClampPeriod(IntegerValue(Arg.get()));
     } else if (IsIterable(Arg.get()) && !std::exchange(bHasNewPrice, true)) {
       // The new series goes to the bottom of a chain of indicators.
       Copy.Price = IsIndicator(Recipe.Price.get()) ? Recipe.Price.invoke(Arg) : Arg;

@@ -197,8 +197,8 @@ class CreationTest(script_charts.TestCase):
         self.assertIs(namespace(b=2, a=1), first)
         self.assertIs(namespace(root.indicator('Average')), namespace(root.indicator('Average')))
         others = [namespace(a=1), namespace(High, a=1, b=2), namespace(period=4, a=1, b=2),
-                  namespace(force=1, a=1, b=2)]
-        self.assertEqual(len(set(map(id, others + [first]))), 5)
+                  namespace(force=1, a=1, b=2), namespace(force=2 ** 32, a=1, b=2)]
+        self.assertEqual(len(set(map(id, others + [first]))), 6)
         self.assertIs(namespace(a=1, b=2), others[-1])
 
     def test_copies(self):
@@ -218,7 +218,11 @@ class CreationTest(script_charts.TestCase):
                 (TypeError, '!Obj || PyString_Check(Obj)', 1, 5), (TypeError, None, 2, {'a': []}),
                 (TypeError, '!Price || IsIterable(Price.get())', 3, 1.0),
                 (RuntimeError, 'negative indicator period', 4, -1),
-                (RuntimeError, 'invalid indicator period', 4, 1000001)]:
+                (RuntimeError, 'negative indicator period', 4, -2 ** 64),
+                (RuntimeError, 'invalid indicator period', 4, 1000001),
+                (RuntimeError, 'invalid indicator period', 4, 2 ** 32 + 14),
+                (RuntimeError, 'invalid indicator period', 4, 2 ** 40),
+                (RuntimeError, 'invalid indicator period', 4, 2 ** 70)]:
             args = [root, 'Average', {}, None, 1000000, None, 0, 0]
             args[position] = value
             self.assertRefused(error, text, scripts.new_indicator, *args)
