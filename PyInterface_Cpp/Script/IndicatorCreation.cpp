@@ -31,13 +31,39 @@ py_dict GetSubDict(const py_dict& Dict, const py_object& Key) {
   return Level;
 }
 
+/// A parameter's value together with its type, and so are the items of a tuple: 1, 1.0 and True are one key
+/// of a dict, yet `k / 2` tells them apart. `unicode` is welcome here.
+py_object TypedValue(PyObject* Value) {
+  const CRecursionGuard Guard;
+  py_object Typed = py_object::borrow(Value);
+  if (PyTuple_Check(Value)) {
+    const Py_ssize_t Size = PyTuple_GET_SIZE(Value);
+    Typed = py_object(PyTuple_New(Size), true);
+    for (Py_ssize_t Id = 0; Id < Size; ++Id)
+      PyTuple_SET_ITEM(Typed.get(), Id, TypedValue(PyTuple_GET_ITEM(Value, Id)).release());
+  }
+  return make_tuple(py_object::borrow(reinterpret_cast<PyObject*>(Py_TYPE(Value))), Typed);
+}
+
+/// The same parameters in any order give the same key, and only those.
+py_frozen_set ParamsKey(const py_dict& Params) {
+  const py_list Items = Params.items();
+  py_list Typed;
+  for (Py_ssize_t Id = 0; Id < PyList_GET_SIZE(Items.get()); ++Id) {
+    PyObject* Item = PyList_GET_ITEM(Items.get(), Id);
+    Typed.append(
+        make_tuple(py_object::borrow(PyTuple_GET_ITEM(Item, 0)), TypedValue(PyTuple_GET_ITEM(Item, 1))));
+  }
+  return py_frozen_set(Typed);
+}
+
 /// By period, the raw functions of a name, a price and a set of parameters.
 py_dict GetFunDict(const CIndicRecipe& Recipe) {
   const py_object BufferedNodes = Recipe.RootTSL.getattr("BufferedNodes");
   CHECK_INPUT(!!BufferedNodes);
   const py_dict ByPrice = GetSubDict(MemoLevel(BufferedNodes), Recipe.Name);
   const py_dict ByParams = GetSubDict(ByPrice, PriceKey(Recipe.Price));
-  return GetSubDict(ByParams, py_frozen_set(Recipe.Params.items()));
+  return GetSubDict(ByParams, ParamsKey(Recipe.Params));
 }
 
 py_object MakeRawFun(const CIndicRecipe& Recipe, const py_object& Extra) {

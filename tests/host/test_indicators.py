@@ -200,6 +200,17 @@ class CreationTest(script_charts.TestCase):
                   namespace(force=1, a=1, b=2), namespace(force=2 ** 32, a=1, b=2)]
         self.assertEqual(len(set(map(id, others + [first]))), 6)
         self.assertIs(namespace(a=1, b=2), others[-1])
+        self.assertIs(namespace(a=u'x', b=(u'y',)), namespace(b=(u'y',), a=u'x'))
+
+    def test_parameters_of_different_types_make_different_functions(self):
+        root = self.root(Half='return k / 2', HalfFirst='return k[0] / 2')
+        with self.chart(BARS):
+            for name, k, value in [('Half', 1, 0), ('Half', 1.0, 0.5), ('Half', True, 0), ('Half', 1L, 0L),
+                                   ('HalfFirst', (1,), 0), ('HalfFirst', (1.0,), 0.5)]:
+                self.assertSame(root.indicator(name, k=k)[0], value, (name, k))
+        self.assertEqual(len(root.BufferedNodes['Half'][None]), 4)
+        nested = reduce(lambda inner, _: (inner,), xrange(100000), ())
+        self.assertRefused(RuntimeError, None, root.indicator, 'Half', k=nested)
 
     def test_copies(self):
         average = self.root().indicator('Average', measure=True, period=1, a=1)
