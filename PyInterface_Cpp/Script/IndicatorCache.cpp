@@ -8,7 +8,7 @@
 
 namespace {
 
-using TChartResults = std::map<unsigned, IndicResultMap>;
+using TChartResults = std::map<std::pair<unsigned, bool>, IndicResultMap>;
 CImmortal<std::unique_ptr<TChartResults>> IndicResults;
 
 /// Where the value of one bar belongs.
@@ -34,8 +34,8 @@ std::optional<CSlot> FindSlot(IBarGetter& Getter, const CIndicKey& Key, int Offs
 
 }  // namespace
 
-IndicResultMap* GetChartResults(unsigned TimeFrame) {
-  return *IndicResults ? &(**IndicResults)[TimeFrame] : nullptr;
+IndicResultMap* GetChartResults(unsigned TimeFrame, bool bFetched) {
+  return *IndicResults ? &(**IndicResults)[{TimeFrame, bFetched}] : nullptr;
 }
 
 std::optional<double> HasIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset) {

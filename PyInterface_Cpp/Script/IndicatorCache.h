@@ -8,9 +8,9 @@
 
 #include "PyInterface_Cpp/Script/TSLBar.h"
 
-/// The table of a time frame that all charts share; null before the first `ClearIndicResults`. Valid until
-/// Python code runs.
-IndicResultMap* GetChartResults(unsigned TimeFrame);
+/// The table of a time frame that all charts share, one for the bars that the host gives and one for those
+/// fetched from the price file; null before the first `ClearIndicResults`. Valid until Python code runs.
+IndicResultMap* GetChartResults(unsigned TimeFrame, bool bFetched);
 
 /// The value stored for that bar. A dry run finds none.
 std::optional<double> HasIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset);
