@@ -24,6 +24,29 @@ class Calls(StrategyCase):
                               [(0, 10, 10), (1, 20, 20), (0, 11, 11), (1, 21, 21)])
         self.assertEqual(self.log[4], ['TFDay', 'TFWeek', 'TFMonth', 'TFYear'])
 
+    def test_an_indicator_written_inside_the_script_is_made_once_for_each_instrument(self):
+        self.addCleanup(scripts.install_factories)
+        root = scripts.Root({'SMA': 'return average(Price[0:Periods])'})
+        names, made = {'SMA': root.indicator('SMA')}, []
+
+        def factory(*args):
+            made.append(args[1])
+            return scripts.Root.raw_indicator(*args)
+
+        lib.SetGetRawIndic(factory)
+        closes = [[10.0 + day * (ticker + 3) % 17 for day in range(4000)] for ticker in range(4)]
+        self.prepare('log((TickerId, SMA(5, Day.Close)[0]))', *closes, names=names, needed_period=5,
+                     last_day=20251231)
+        gc.collect()
+        before = len(gc.get_objects())
+        self.launch(self.simulation)
+        gc.collect()
+        self.assertLess(len(gc.get_objects()) - before, 100)
+        self.assertEqual(made, ['SMA'] * 4)
+        for ticker, prices in enumerate(closes):
+            self.assertEqual([value for seen, value in self.log if seen == ticker],
+                             [sum(prices[day - 4:day + 1]) / 5 for day in range(5, 4000)])
+
     def test_the_script_runs_at_the_first_record_of_each_bar(self):
         days = weekdays(FIRST_DAY, 21)
         bars = [Bar(day, second, 1, 10, 10, 10, 10) for day in days for second in (36000, 39595, 39600)]
