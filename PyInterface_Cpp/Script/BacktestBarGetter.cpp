@@ -24,6 +24,10 @@ IndicResultMap* CBacktestBarGetter::GetResults() {
   return pResults;
 }
 
+CIndicatorMap<CPersistentCall>& CBacktestBarGetter::GetPersistentCalls() {
+  return pStepRun ? pStepRun->PersistentCalls(Ticker, TimeFrame) : IBarGetter::GetPersistentCalls();
+}
+
 std::shared_ptr<IBarGetter> CBacktestBarGetter::Detach() const {
   const auto pGetter = std::make_shared<CBacktestBarGetter>(TimeFrame, Ticker, Run);
   pGetter->pStepRun = nullptr;

@@ -50,16 +50,23 @@ void SetIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset, double
   if (Slot->bNewest) Slot->History.SetForming(Slot->Time, bRepeatable);
 }
 
-bool PersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Offset, const py_object& Save) {
-  if (Evaluation.pDryRun) return false;
-  CPersistentCall& Last = Getter.PersistentCalls[Key];
-  return std::exchange(Last.Start, 0) == Getter.GetStart() + Offset + 1 && Last.Save == Save;
+py_object PersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Offset) {
+  if (Evaluation.pDryRun) return {};
+  const CPersistentCall Last = std::exchange(Getter.GetPersistentCalls()[Key], {});
+  // Bar times, for in a backtest the bar before is a step ago, and its number has moved on with the bars.
+  const CSimpleTime& Before = Getter.GetBar(Getter.GetStart() + Offset + 1).Time;
+  if (Last.Time.Day == 0 || Last.Time != Before) return {};
+  // A bar that was still forming has gone on since.
+  if (Last.bNewest && Last.Revision != Getter.GetRevision()) return {};
+  return Last.Save;
 }
 
 void SetPersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Offset, py_object Save) {
   const int BarsAgo = Getter.GetStart() + Offset;
   // After a part of a bar, the state is no base for the next bar.
-  if (BarsAgo != Getter.RebuiltAt) Getter.PersistentCalls[Key] = {BarsAgo, std::move(Save)};
+  if (BarsAgo == Getter.RebuiltAt) return;
+  const CSimpleTime Time = Getter.GetBar(BarsAgo).Time;
+  Getter.GetPersistentCalls()[Key] = {Time, BarsAgo == 0, Getter.GetRevision(), std::move(Save)};
 }
 
 void ClearIndicResults() {

@@ -19,9 +19,10 @@ std::optional<double> HasIndicResult(IBarGetter& Getter, const CIndicKey& Key, i
 /// false if that can be done only while it is the newest bar.
 void SetIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset, double Value, bool bRepeatable);
 
-/// Whether a persistent script may go on without a warm-up: its last call was for the bar before this one,
-/// and `Save` is still what that call left. The record is used up by asking.
-bool PersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Offset, const py_object& Save);
+/// The "Save" with which a persistent script may go on without a warm-up: the one that its last call left, if
+/// that call was for the bar before this one and the bar has not changed since. Empty otherwise. The record
+/// is used up by asking.
+py_object PersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Offset);
 
-/// Records a call that has succeeded.
+/// Records a call that has succeeded, and the "Save" that it left.
 void SetPersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Offset, py_object Save);

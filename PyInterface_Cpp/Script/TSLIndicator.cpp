@@ -75,10 +75,21 @@ public:
   /// The same, after a warm-up if the script needs one.
   py_object Evaluate(int Offset) const {
     if (!Script.bPersistent) return CallAndStore(Offset);
-    if (!PersistentCall(Getter, Key, Offset, Script.CodeDict[SaveKey])) InitPersistent(Offset);
+    if (const py_object Save = PersistentCall(Getter, Key, Offset))
+      GoOn(Save);
+    else
+      InitPersistent(Offset);
     py_object Value = CallAndStore(Offset);
     SetPersistentCall(Getter, Key, Offset, Script.CodeDict[SaveKey]);
     return Value;
+  }
+
+  /// Puts back the state that the script left at the bar before, which its runs for other instruments, charts
+  /// or window lengths may have replaced since.
+  void GoOn(const py_object& Save) const {
+    if (Script.CodeDict[SaveKey] == Save) return;
+    Script.CodeDict.setitem(SaveKey, Save);
+    Script.CodeDict.setitem(InitKey, py_int(0));
   }
 
   /// The warm-up: runs the script with a new "Save" over the bars before `Offset`, and drops the results.

@@ -1,7 +1,8 @@
-"""Indicators on charts: their values, their cache, their creation and their dry runs."""
+"""Indicators on charts and in backtests: their values, their cache, their creation and their dry runs."""
 import ctypes
 import operator
 
+import backtests
 import script_charts
 import support
 from host import lib, scripts
@@ -77,7 +78,7 @@ class ValueTest(script_charts.TestCase):
                 read()
                 self.assertEqual(self.calls, calls)
 
-    def test_a_persistent_script_never_goes_on_from_a_foreign_state(self):
+    def test_a_persistent_script_goes_on_only_from_its_own_state(self):
         indicator, others = self.root().indicator('Ema'), random_bars(60, seed=2)
         with self.chart(others):
             indicator[2]
@@ -85,7 +86,7 @@ class ValueTest(script_charts.TestCase):
             self.assertEqual(indicator[1], ema(CLOSES[10:0:-1]))
             with window(20, 15):
                 indicator[0]
-            self.assertEqual(indicator[0], ema(CLOSES[9::-1]))
+            self.assertEqual(indicator[0], ema(CLOSES[10::-1]))
 
     def test_a_script_runs_once_for_each_bar_and_window_length(self):
         counted = self.root(Counted='calls.append(Periods); return 7').indicator('Counted')
@@ -115,6 +116,36 @@ class ValueTest(script_charts.TestCase):
             self.assertEqual([call(indicator), call(indicator), self.calls], [HIGHS[2], HIGHS[2], [4, 4]])
         for text, args in [('PyTuple_Size(Args) == 1', ()), ('IsType(O)', (1,)), (None, (Close,))]:
             self.assertRefused(TypeError, text, call, *args)
+
+
+class PersistenceTest(script_charts.TestCase, backtests.TestCase):
+    def assertAgree(self, seen, expected, message):
+        """Names only the first bar that differs: long lists take too long to compare in full."""
+        wrong = [(bar, pair) for bar, pair in enumerate(zip(seen, expected)) if pair[0] != pair[1]][:1]
+        self.assertEqual((len(seen), wrong), (len(expected), []), message)
+
+    def test_a_backtest_goes_on_from_bar_to_bar_as_a_chart_does(self):
+        # Ten years of weekdays for each of two instruments, which share the indicators' functions.
+        instruments = [random_bars(2610, seed, 20000103) for seed in (1, 2)]
+        root = self.root(Counter='Save.n = 1 if Init else Save.n + 1\nreturn Save.n')
+        names = dict(calls=self.calls, Counter=root.indicator('Counter', period=3),
+                     Ema=root.indicator('Ema', period=14))
+
+        def expected(bars):
+            """From bar 13 on: the counter warms up from bar 4 and the exponential average from bar 0."""
+            closes = [bar.close for bar in bars]
+            return [(day - 3, ema(closes[:day + 1])) for day in range(13, len(bars))]
+
+        tickers = [backtests.ticker(self.price_file(bars, 'T%d' % i)) for i, bars in enumerate(instruments)]
+        simulation = self.backtest(tickers, 'calls.append((TickerId, Counter[0], Ema[0]))', names,
+                                   needed_period=13, first_day=20000103, last_day=instruments[0][-1].day)
+        self.launch(simulation)
+        for ticker, bars in enumerate(instruments):
+            self.assertAgree([call[1:] for call in self.calls if call[0] == ticker], expected(bars), ticker)
+        with self.chart(instruments[0]):
+            length = len(instruments[0]) - 13
+            self.assertAgree(zip(names['Counter'][0:length], names['Ema'][0:length])[::-1],
+                             expected(instruments[0]), 'chart')
 
 
 class FailureTest(script_charts.TestCase):
