@@ -50,15 +50,17 @@ void SetIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset, double
   if (Slot->bNewest) Slot->History.SetForming(Slot->Time, bRepeatable);
 }
 
-py_object PersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Offset) {
-  if (Evaluation.pDryRun) return {};
-  const CPersistentCall Last = std::exchange(Getter.GetPersistentCalls()[Key], {});
-  // Bar times, for in a backtest the bar before is a step ago, and its number has moved on with the bars.
-  const CSimpleTime& Before = Getter.GetBar(Getter.GetStart() + Offset + 1).Time;
-  if (Last.Time.Day == 0 || Last.Time != Before) return {};
+std::optional<CResumption> PersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Newest, int Oldest) {
+  if (Evaluation.pDryRun) return std::nullopt;
+  CPersistentCall Last = std::exchange(Getter.GetPersistentCalls()[Key], {});
   // A bar that was still forming has gone on since.
-  if (Last.bNewest && Last.Revision != Getter.GetRevision()) return {};
-  return Last.Save;
+  if (Last.Time.Day == 0 || (Last.bNewest && Last.Revision != Getter.GetRevision())) return std::nullopt;
+  // Bar times, for in a backtest that bar is a step ago, and its number has moved on with the bars.
+  for (int Offset = Oldest; Offset >= Newest; --Offset) {
+    if (Getter.GetBar(Getter.GetStart() + Offset + 1).Time == Last.Time)
+      return CResumption{Offset, std::move(Last.Save)};
+  }
+  return std::nullopt;
 }
 
 void SetPersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Offset, py_object Save) {

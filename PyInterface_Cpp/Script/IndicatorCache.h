@@ -19,10 +19,15 @@ std::optional<double> HasIndicResult(IBarGetter& Getter, const CIndicKey& Key, i
 /// false if that can be done only while it is the newest bar.
 void SetIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset, double Value, bool bRepeatable);
 
-/// The "Save" with which a persistent script may go on without a warm-up: the one that its last call left, if
-/// that call was for the bar before this one and the bar has not changed since. Empty otherwise. The record
-/// is used up by asking.
-py_object PersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Offset);
+/// Where a persistent script may go on without a warm-up, and the "Save" to go on with.
+struct CResumption {
+  int Offset;
+  py_object Save;
+};
+
+/// Among the bars `Newest` to `Oldest`, the one after the bar of the script's last call, with the "Save" that
+/// that call left, unless that bar has changed since. The record is used up by asking.
+std::optional<CResumption> PersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Newest, int Oldest);
 
 /// Records a call that has succeeded, and the "Save" that it left.
 void SetPersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Offset, py_object Save);

@@ -147,6 +147,21 @@ class PersistenceTest(script_charts.TestCase, backtests.TestCase):
             self.assertAgree(zip(names['Counter'][0:length], names['Ema'][0:length])[::-1],
                              expected(instruments[0]), 'chart')
 
+    def test_a_persistent_indicator_computed_ahead_of_another_goes_on_too(self):
+        bars = random_bars(300)
+        closes = [bar.close for bar in bars]
+        root = self.root(Change='return Ema[0] - Ema[1]')
+        names = dict(calls=self.calls, Change=root.indicator('Change', measure=True), Ema=root.indicator('Ema'))
+        simulation = self.backtest([backtests.ticker(self.price_file(bars))],
+                                   'calls.append((Date[0], Change[0], Ema[0]))', names, needed_period=20)
+        self.launch(simulation)
+        # One warm-up, before the first call.
+        first = [bar.day for bar in bars].index(self.calls[0][0])
+        start = [oldest for oldest in range(first) if ema(closes[oldest:first + 1]) == self.calls[0][2]]
+        self.assertEqual(len(start), 1)
+        self.assertAgree(self.calls, [(bars[day].day, ema(closes[start[0]:day + 1]) - ema(closes[start[0]:day]),
+                                       ema(closes[start[0]:day + 1])) for day in range(first, len(bars))], 'ahead')
+
 
 class FailureTest(script_charts.TestCase):
     def test_whatever_a_script_does_the_stacks_are_as_they_were(self):
