@@ -163,6 +163,21 @@ class PersistenceTest(script_charts.TestCase, backtests.TestCase):
                                        ema(closes[start[0]:day + 1])) for day in range(first, len(bars))], 'ahead')
 
 
+    def test_a_bar_that_was_still_forming_is_no_base_for_the_next(self):
+        # A weekly strategy on days sees only Monday of its newest week.
+        bars = random_bars(200)
+        weeks = script_charts.grouped(bars, 'Week')
+        names = dict(calls=self.calls, Ema=self.root().indicator('Ema'))
+        simulation = self.backtest([backtests.ticker(self.price_file(bars))], 'calls.append((Date[0], Ema[0]))',
+                                   names, time_frame=script_charts.ONE_WEEK, needed_period=10)
+        self.launch(simulation)
+        self.assertEqual(len(self.calls), len(weeks) - 10)
+        for (day, value), week in zip(self.calls, range(10, len(weeks))):
+            self.assertEqual((day, value), (weeks[week][0].day,
+                                            ema([past[-1].close for past in weeks[week - 9:week]] +
+                                                [weeks[week][0].close])))
+
+
 class FailureTest(script_charts.TestCase):
     def test_whatever_a_script_does_the_stacks_are_as_they_were(self):
         chart, default_hooks = self.chart(BARS), hooks()
