@@ -25,7 +25,9 @@ IndicResultMap* CBacktestBarGetter::GetResults() {
 }
 
 CIndicatorMap<CPersistentCall>& CBacktestBarGetter::GetPersistentCalls() {
-  return pStepRun ? pStepRun->PersistentCalls(Ticker, TimeFrame) : IBarGetter::GetPersistentCalls();
+  if (!pStepRun) return IBarGetter::GetPersistentCalls();
+  if (!pPersistentCalls) pPersistentCalls = &pStepRun->PersistentCalls(Ticker, TimeFrame);
+  return *pPersistentCalls;
 }
 
 std::shared_ptr<IBarGetter> CBacktestBarGetter::Detach() const {

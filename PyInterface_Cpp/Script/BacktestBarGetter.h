@@ -40,5 +40,6 @@ private:
   CScriptRun* pStepRun = nullptr;
   ILastBarData* pBuffer = nullptr;
   IndicResultMap* pResults = nullptr;
+  CIndicatorMap<CPersistentCall>* pPersistentCalls = nullptr;
   std::vector<CBar> Copies;
 };
