@@ -25,7 +25,8 @@ public:
   CBarGetter& GetSubGetter(unsigned TF);
 
   std::vector<CBar> Bars;  ///< Oldest first.
-  /// A chart trimmed to the session and the whole bars of its time frame behind it differ in the same times.
+  /// Fetched from the price file. A chart trimmed to the session and the whole bars of its time frame behind
+  /// it hold different bars at the same times, so their values are cached apart.
   const bool bFetched;
 
 private:

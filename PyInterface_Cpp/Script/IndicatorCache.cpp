@@ -53,7 +53,7 @@ void SetIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset, double
 std::optional<CResumption> PersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Newest, int Oldest) {
   if (Evaluation.pDryRun) return std::nullopt;
   CPersistentCall Last = std::exchange(Getter.GetPersistentCalls()[Key], {});
-  // A bar that was still forming has gone on since.
+  // No record, or one of a bar that was still forming and has gone on since.
   if (Last.Time.Day == 0 || (Last.bNewest && Last.Revision != Getter.GetRevision())) return std::nullopt;
   // Bar times, for in a backtest that bar is a step ago, and its number has moved on with the bars.
   for (int Offset = Oldest; Offset >= Newest; --Offset) {
