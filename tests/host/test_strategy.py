@@ -35,17 +35,19 @@ class Calls(StrategyCase):
 
         lib.SetGetRawIndic(factory)
         closes = [[10.0 + day * (ticker + 3) % 17 for day in range(4000)] for ticker in range(4)]
-        self.prepare('log((TickerId, SMA(5, Day.Close)[0]))', *closes, names=names, needed_period=5,
-                     last_day=20251231)
+        self.prepare('log((TickerId, SMA(5, Day.Close)[0], SMA(5, Tickers[TickerId].Close)[0]))', *closes,
+                     names=names, needed_period=5, last_day=20251231)
         gc.collect()
         before = len(gc.get_objects())
         self.launch(self.simulation)
         gc.collect()
-        self.assertLess(len(gc.get_objects()) - before, 100)
-        self.assertEqual(made, ['SMA'] * 4)
+        # A few dozen objects for each instrument, however many bars; a new function at each bar left 111,890.
+        self.assertLess(len(gc.get_objects()) - before, 200)
+        self.assertEqual(made, ['SMA'] * 8)
         for ticker, prices in enumerate(closes):
-            self.assertEqual([value for seen, value in self.log if seen == ticker],
-                             [sum(prices[day - 4:day + 1]) / 5 for day in range(5, 4000)])
+            self.assertEqual([values for seen, values in ((entry[0], entry[1:]) for entry in self.log)
+                              if seen == ticker],
+                             [(sum(prices[day - 4:day + 1]) / 5,) * 2 for day in range(5, 4000)])
 
     def test_the_script_runs_at_the_first_record_of_each_bar(self):
         days = weekdays(FIRST_DAY, 21)
