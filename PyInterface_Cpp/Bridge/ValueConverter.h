@@ -20,8 +20,8 @@ requires bWrapped<T> T& GetT(PyObject* O) {
   return CTypeWrapper<T>::Held(O);
 }
 
-/// A plain value or a handle. Integers keep their low 32 bits, texts end at their first NUL, and a
-/// `PyObject*`, `const char*` or `std::string_view` is borrowed.
+/// A plain value or a handle. Integers keep their low 32 bits, except that a `long long` saturates at its
+/// bounds; texts end at their first NUL, and a `PyObject*`, `const char*` or `std::string_view` is borrowed.
 template <class T>
 requires(!bWrapped<T>) T GetT(PyObject* O) {
   if constexpr (std::same_as<T, PyObject*>) {
@@ -34,6 +34,9 @@ requires(!bWrapped<T>) T GetT(PyObject* O) {
   } else if constexpr (std::same_as<T, int>) {
     CHECK_ARG(O && (PyInt_Check(O) || PyLong_Check(O)), "PyInt_Check(O)");
     return static_cast<int>(IntegerValue(O));
+  } else if constexpr (std::same_as<T, long long>) {
+    CHECK_ARG(O && (PyInt_Check(O) || PyLong_Check(O)), "PyInt_Check(O)");
+    return SaturatedValue(O);
   } else if constexpr (std::same_as<T, unsigned>) {
     CHECK_ARG(O && (PyInt_Check(O) || PyLong_Check(O)), "PyLong_Check(O) || PyInt_Check(O)");
     return static_cast<unsigned>(PyInt_AsUnsignedLongMask(O));

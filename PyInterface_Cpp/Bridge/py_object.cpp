@@ -1,5 +1,6 @@
 #include "PyInterface_Cpp/Bridge/py_object.h"
 
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,16 @@ void py_object::Drop(PyObject* pObj) noexcept {
 long long IntegerValue(PyObject* O) {
   if (PyInt_Check(O)) return PyInt_AS_LONG(O);
   const long long Value = PyLong_AsLongLong(O);
+  if (Value == -1) AssertNoPyError();
+  return Value;
+}
+
+long long SaturatedValue(PyObject* O) {
+  if (PyInt_Check(O)) return PyInt_AS_LONG(O);
+  int Overflow = 0;
+  const long long Value = PyLong_AsLongLongAndOverflow(O, &Overflow);
+  if (Overflow != 0)
+    return Overflow > 0 ? std::numeric_limits<long long>::max() : std::numeric_limits<long long>::min();
   if (Value == -1) AssertNoPyError();
   return Value;
 }

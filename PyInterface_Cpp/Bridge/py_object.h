@@ -120,6 +120,9 @@ inline py_object Checked(py_object Result) { return {Result.release(), true}; }
 /// The value of an `int` or a `long`, which `O` must be; `OverflowError` beyond 64 bits.
 long long IntegerValue(PyObject* O);
 
+/// The same, but a value beyond 64 bits gives the nearest that fits, so that a range check refuses it.
+long long SaturatedValue(PyObject* O);
+
 class py_int : public py_object {
 public:
   explicit py_int(int Value) : py_object(Created(PyInt_FromLong(Value))) {}

@@ -24,6 +24,12 @@ IndicResultMap* CBacktestBarGetter::GetResults() {
   return pResults;
 }
 
+CIndicatorMap<CPersistentCall>& CBacktestBarGetter::GetPersistentCalls() {
+  if (!pStepRun) return IBarGetter::GetPersistentCalls();
+  if (!pPersistentCalls) pPersistentCalls = &pStepRun->PersistentCalls(Ticker, TimeFrame);
+  return *pPersistentCalls;
+}
+
 std::shared_ptr<IBarGetter> CBacktestBarGetter::Detach() const {
   const auto pGetter = std::make_shared<CBacktestBarGetter>(TimeFrame, Ticker, Run);
   pGetter->pStepRun = nullptr;

@@ -25,6 +25,7 @@ public:
   bool IsCached(int) const override { return pStepRun != nullptr; }
   IndicResultMap* GetResults() override;
   unsigned GetRevision() override { return StepBuffer().NumMerges; }
+  CIndicatorMap<CPersistentCall>& GetPersistentCalls() override;
 
   /// A getter of the same bars and windows that the host may keep.
   std::shared_ptr<IBarGetter> Detach() const;
@@ -39,5 +40,6 @@ private:
   CScriptRun* pStepRun = nullptr;
   ILastBarData* pBuffer = nullptr;
   IndicResultMap* pResults = nullptr;
+  CIndicatorMap<CPersistentCall>* pPersistentCalls = nullptr;
   std::vector<CBar> Copies;
 };

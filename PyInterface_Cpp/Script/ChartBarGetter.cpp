@@ -28,12 +28,12 @@ CBarRange CBarGetter::GetBars(int BarsAgo, int NumBars) {
   return {};
 }
 
-IndicResultMap* CBarGetter::GetResults() { return GetChartResults(TimeFrame); }
+IndicResultMap* CBarGetter::GetResults() { return GetChartResults(TimeFrame, bFetched); }
 
 CBarGetter& CBarGetter::GetSubGetter(unsigned TF) {
   auto Found = SubGetters.find(TF);
   if (Found == SubGetters.end())
-    Found = SubGetters.emplace(TF, std::make_shared<CBarGetter>(TF, Fetch(TF), pPrefetch)).first;
+    Found = SubGetters.emplace(TF, std::make_shared<CBarGetter>(TF, Fetch(TF), pPrefetch, true)).first;
   return *Found->second;
 }
 

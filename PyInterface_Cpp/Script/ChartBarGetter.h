@@ -12,8 +12,10 @@
 /// The bars of a chart, and the price file from which other time frames of it are fetched.
 class CBarGetter final : public IBarGetter, public std::enable_shared_from_this<CBarGetter> {
 public:
-  CBarGetter(unsigned TimeFrame, std::vector<CBar> Bars, std::shared_ptr<IPrefetchData> pPrefetch)
-      : IBarGetter(TimeFrame), Bars(std::move(Bars)), pPrefetch(std::move(pPrefetch)) {}
+  /// `bFetched` for bars fetched from the price file rather than given by the host.
+  CBarGetter(unsigned TimeFrame, std::vector<CBar> Bars, std::shared_ptr<IPrefetchData> pPrefetch,
+             bool bFetched = false)
+      : IBarGetter(TimeFrame), Bars(std::move(Bars)), bFetched(bFetched), pPrefetch(std::move(pPrefetch)) {}
 
   const CBar& GetBar(int BarsAgo) override;
   CBarRange GetBars(int BarsAgo, int NumBars) override;
@@ -23,6 +25,9 @@ public:
   CBarGetter& GetSubGetter(unsigned TF);
 
   std::vector<CBar> Bars;  ///< Oldest first.
+  /// Fetched from the price file. A chart trimmed to the session and the whole bars of its time frame behind
+  /// it hold different bars at the same times, so their values are cached apart.
+  const bool bFetched;
 
 private:
   std::vector<CBar> Fetch(unsigned TF) const;

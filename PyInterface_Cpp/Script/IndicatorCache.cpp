@@ -8,7 +8,7 @@
 
 namespace {
 
-using TChartResults = std::map<unsigned, IndicResultMap>;
+using TChartResults = std::map<std::pair<unsigned, bool>, IndicResultMap>;
 CImmortal<std::unique_ptr<TChartResults>> IndicResults;
 
 /// Where the value of one bar belongs.
@@ -34,8 +34,8 @@ std::optional<CSlot> FindSlot(IBarGetter& Getter, const CIndicKey& Key, int Offs
 
 }  // namespace
 
-IndicResultMap* GetChartResults(unsigned TimeFrame) {
-  return *IndicResults ? &(**IndicResults)[TimeFrame] : nullptr;
+IndicResultMap* GetChartResults(unsigned TimeFrame, bool bFetched) {
+  return *IndicResults ? &(**IndicResults)[{TimeFrame, bFetched}] : nullptr;
 }
 
 std::optional<double> HasIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset) {
@@ -50,16 +50,25 @@ void SetIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset, double
   if (Slot->bNewest) Slot->History.SetForming(Slot->Time, bRepeatable);
 }
 
-bool PersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Offset, const py_object& Save) {
-  if (Evaluation.pDryRun) return false;
-  CPersistentCall& Last = Getter.PersistentCalls[Key];
-  return std::exchange(Last.Start, 0) == Getter.GetStart() + Offset + 1 && Last.Save == Save;
+std::optional<CResumption> PersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Newest, int Oldest) {
+  if (Evaluation.pDryRun) return std::nullopt;
+  CPersistentCall Last = std::exchange(Getter.GetPersistentCalls()[Key], {});
+  // No record, or one of a bar that was still forming and has gone on since.
+  if (Last.Time.Day == 0 || (Last.bNewest && Last.Revision != Getter.GetRevision())) return std::nullopt;
+  // Bar times, for in a backtest that bar is a step ago, and its number has moved on with the bars.
+  for (int Offset = Oldest; Offset >= Newest; --Offset) {
+    if (Getter.GetBar(Getter.GetStart() + Offset + 1).Time == Last.Time)
+      return CResumption{Offset, std::move(Last.Save)};
+  }
+  return std::nullopt;
 }
 
 void SetPersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Offset, py_object Save) {
   const int BarsAgo = Getter.GetStart() + Offset;
   // After a part of a bar, the state is no base for the next bar.
-  if (BarsAgo != Getter.RebuiltAt) Getter.PersistentCalls[Key] = {BarsAgo, std::move(Save)};
+  if (BarsAgo == Getter.RebuiltAt) return;
+  const CSimpleTime Time = Getter.GetBar(BarsAgo).Time;
+  Getter.GetPersistentCalls()[Key] = {Time, BarsAgo == 0, Getter.GetRevision(), std::move(Save)};
 }
 
 void ClearIndicResults() {

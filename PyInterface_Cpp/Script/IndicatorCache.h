@@ -8,9 +8,9 @@
 
 #include "PyInterface_Cpp/Script/TSLBar.h"
 
-/// The table of a time frame that all charts share; null before the first `ClearIndicResults`. Valid until
-/// Python code runs.
-IndicResultMap* GetChartResults(unsigned TimeFrame);
+/// The table of a time frame that all charts share, one for the bars that the host gives and one for those
+/// fetched from the price file; null before the first `ClearIndicResults`. Valid until Python code runs.
+IndicResultMap* GetChartResults(unsigned TimeFrame, bool bFetched);
 
 /// The value stored for that bar. A dry run finds none.
 std::optional<double> HasIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset);
@@ -19,9 +19,15 @@ std::optional<double> HasIndicResult(IBarGetter& Getter, const CIndicKey& Key, i
 /// false if that can be done only while it is the newest bar.
 void SetIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset, double Value, bool bRepeatable);
 
-/// Whether a persistent script may go on without a warm-up: its last call was for the bar before this one,
-/// and `Save` is still what that call left. The record is used up by asking.
-bool PersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Offset, const py_object& Save);
+/// Where a persistent script may go on without a warm-up, and the "Save" to go on with.
+struct CResumption {
+  int Offset;
+  py_object Save;
+};
 
-/// Records a call that has succeeded.
+/// Among the bars `Newest` to `Oldest`, the one after the bar of the script's last call, with the "Save" that
+/// that call left, unless that bar has changed since. The record is used up by asking.
+std::optional<CResumption> PersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Newest, int Oldest);
+
+/// Records a call that has succeeded, and the "Save" that it left.
 void SetPersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Offset, py_object Save);

@@ -12,6 +12,11 @@ namespace {
 
 constexpr int MaxPeriod = 1'000'000;
 
+/// A period that is refused stays refused.
+int ClampPeriod(long long Period) {
+  return static_cast<int>(std::clamp<long long>(Period, -1, MaxPeriod + 1));
+}
+
 CImmortal<py_object> GetRawIndicFun;
 
 py_dict MemoLevel(const py_object& Level) {
@@ -26,13 +31,39 @@ py_dict GetSubDict(const py_dict& Dict, const py_object& Key) {
   return Level;
 }
 
+/// A parameter's value together with its type, and so are the items of a tuple: 1, 1.0 and True are one key
+/// of a dict, yet `k / 2` tells them apart. `unicode` is welcome here.
+py_object TypedValue(PyObject* Value) {
+  const CRecursionGuard Guard;
+  py_object Typed = py_object::borrow(Value);
+  if (PyTuple_Check(Value)) {
+    const Py_ssize_t Size = PyTuple_GET_SIZE(Value);
+    Typed = py_object(PyTuple_New(Size), true);
+    for (Py_ssize_t Id = 0; Id < Size; ++Id)
+      PyTuple_SET_ITEM(Typed.get(), Id, TypedValue(PyTuple_GET_ITEM(Value, Id)).release());
+  }
+  return make_tuple(py_object::borrow(reinterpret_cast<PyObject*>(Py_TYPE(Value))), Typed);
+}
+
+/// The same parameters in any order give the same key, and only those.
+py_frozen_set ParamsKey(const py_dict& Params) {
+  const py_list Items = Params.items();
+  py_list Typed;
+  for (Py_ssize_t Id = 0; Id < PyList_GET_SIZE(Items.get()); ++Id) {
+    PyObject* Item = PyList_GET_ITEM(Items.get(), Id);
+    Typed.append(
+        make_tuple(py_object::borrow(PyTuple_GET_ITEM(Item, 0)), TypedValue(PyTuple_GET_ITEM(Item, 1))));
+  }
+  return py_frozen_set(Typed);
+}
+
 /// By period, the raw functions of a name, a price and a set of parameters.
 py_dict GetFunDict(const CIndicRecipe& Recipe) {
   const py_object BufferedNodes = Recipe.RootTSL.getattr("BufferedNodes");
   CHECK_INPUT(!!BufferedNodes);
   const py_dict ByPrice = GetSubDict(MemoLevel(BufferedNodes), Recipe.Name);
   const py_dict ByParams = GetSubDict(ByPrice, PriceKey(Recipe.Price));
-  return GetSubDict(ByParams, py_frozen_set(Recipe.Params.items()));
+  return GetSubDict(ByParams, ParamsKey(Recipe.Params));
 }
 
 py_object MakeRawFun(const CIndicRecipe& Recipe, const py_object& Extra) {
@@ -53,9 +84,10 @@ bool IsPersistent(const IPersistentScript& Script) {
 py_object NewIndicatorCall(PyObject* Args) {
   CIndicRecipe Recipe;
   py_object Extra;
-  int Force = 0, TestPeriod = 0;
-  ExtractArgs(Args, &Recipe.RootTSL, &Recipe.Name, &Recipe.Params, &Recipe.Price, &Recipe.Period, &Extra,
-              &Force, &TestPeriod);
+  long long Period = 0, Force = 0, TestPeriod = 0;
+  ExtractArgs(Args, &Recipe.RootTSL, &Recipe.Name, &Recipe.Params, &Recipe.Price, &Period, &Extra, &Force,
+              &TestPeriod);
+  Recipe.Period = ClampPeriod(Period);
   if (Recipe.Price.isnone()) Recipe.Price.reset();
   py_object Indicator = _NewIndicator(std::move(Recipe), Extra, Force != 0);
   if (TestPeriod != 0) GetIndicator(Indicator.get())->Measure();
@@ -111,7 +143,7 @@ py_object CIndicator::__call__(const py_tuple& Args, const py_dict& Kw) const {
   for (int i = 0; i < Args.size(); ++i) {
     const py_object Arg = Args[i];
     if (Arg.isint()) {
-      Copy.Period = static_cast<int>(std::clamp<long long>(IntegerValue(Arg.get()), -1, MaxPeriod + 1));
+      Copy.Period = ClampPeriod(IntegerValue(Arg.get()));
     } else if (IsIterable(Arg.get()) && !std::exchange(bHasNewPrice, true)) {
       // The new series goes to the bottom of a chain of indicators.
       Copy.Price = IsIndicator(Recipe.Price.get()) ? Recipe.Price.invoke(Arg) : Arg;

@@ -101,7 +101,7 @@ private:
   int Ticker;
   unsigned TimeFrame;
   py_object Name;
-  /// Made on demand: every strategy step gets four of these objects, and most are never read.
+  /// Made on demand: a strategy gets four of these objects for each instrument, and most are never read.
   mutable std::unique_ptr<TCache> pCache;
 };
 

@@ -14,12 +14,18 @@ CScriptRun::~CScriptRun() {
 
 void CScriptRun::ResetIndicResults(int NewNumTickers) {
   CurTFIndicResults.clear();
+  CurTFPersistentCalls.clear();
   NumTickers = NewNumTickers;
 }
 
 IndicResultMap& CScriptRun::SetIndicResults(int Ticker, unsigned TimeFrame) {
   CHECK_INPUT(Ticker >= 0 && Ticker < NumTickers, "Ticker < int(CurTFIndicResults.size())");
   return CurTFIndicResults.try_emplace(TimeFrame, NumTickers).first->second[Ticker];
+}
+
+CIndicatorMap<CPersistentCall>& CScriptRun::PersistentCalls(int Ticker, unsigned TimeFrame) {
+  CHECK_INPUT(Ticker >= 0 && Ticker < NumTickers, "Ticker < int(CurTFIndicResults.size())");
+  return CurTFPersistentCalls.try_emplace(TimeFrame, NumTickers).first->second[Ticker];
 }
 
 void CScriptRun::PrefetchAfter(int Ticker, unsigned TimeFrame) const {

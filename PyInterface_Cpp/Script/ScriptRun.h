@@ -33,6 +33,9 @@ public:
   /// Selects the table of an instrument and a time frame, made on first demand. It lives as long as this
   /// object.
   IndicResultMap& SetIndicResults(int Ticker, unsigned TimeFrame);
+  /// Where persistent indicators last ran on those bars, so that the next step goes on from there. It lives
+  /// as long as this object.
+  CIndicatorMap<CPersistentCall>& PersistentCalls(int Ticker, unsigned TimeFrame);
 
   /// Among many instruments, the bars and values of the one that is stepped next have left the processor's
   /// cache. This has it fetch them during the step of `Ticker`.
@@ -46,6 +49,7 @@ private:
   TRunLink pLink;
   /// By time frame, then instrument: the steps of one day go through the instruments in turn.
   std::map<unsigned, std::vector<IndicResultMap>> CurTFIndicResults;
+  std::map<unsigned, std::vector<CIndicatorMap<CPersistentCall>>> CurTFPersistentCalls;
   int NumTickers = 0;
 };
 

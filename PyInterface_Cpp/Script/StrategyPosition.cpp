@@ -50,11 +50,12 @@ public:
     if (Price != TakeProfitOf(*pPosition)) GetPortfolio()->SetTakeProfit(pPosition, Price, Now());
   }
 
-  void SetNumShares(int NumShares) const {
+  void SetNumShares(long long NewNumShares) const {
     const auto Guard = Lock();
     CheckOpen();
-    CHECK_INPUT(NumShares >= 0, "PositionSize < 0");
-    CHECK_INPUT(NumShares < std::numeric_limits<int>::max(), "PositionSize overflow");
+    CHECK_INPUT(NewNumShares >= 0, "PositionSize < 0");
+    CHECK_INPUT(NewNumShares < std::numeric_limits<int>::max(), "PositionSize overflow");
+    const int NumShares = static_cast<int>(NewNumShares);
     const int Change = NumShares - pPosition->NumShares;
     if (Change == 0) return;
     // Should a stop fill first, an exit order ends with the position, where a plain one would open another.

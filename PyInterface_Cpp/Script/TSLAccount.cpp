@@ -1,6 +1,8 @@
 #include "PyInterface_Cpp/Script/TSLAccount.h"
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "PyInterface_Cpp/Bridge/ObjWrapper.h"
 #include "PyInterface_Cpp/Script/MetaAttr.h"
@@ -27,7 +29,13 @@ struct CStrategyAccount {
 
 struct CStrategyTickers {
   int Count() const { return pBarData->NumTickers(); }
-  py_object GetTicker(int Ticker) const { return MakeBarMetaAttr(Run, Ticker, TimeFrame, TickerName); }
+
+  /// The same object whenever it is asked for again, so that an indicator of its series is found in the memo.
+  py_object GetTicker(int Ticker) const {
+    py_object& Kept = (*pKept)[Ticker + 1];
+    if (!Kept) Kept = MakeBarMetaAttr(Run, Ticker, TimeFrame, TickerName);
+    return Kept;
+  }
 
   py_object Subscript(PyObject* Key) const {
     if (PyString_Check(Key))
@@ -42,6 +50,8 @@ struct CStrategyTickers {
   TRunLink Run;
   std::shared_ptr<CSimulBarData> pBarData;
   unsigned TimeFrame;
+  /// From instrument -1, which stands for none, on; made on demand.
+  std::shared_ptr<std::vector<py_object>> pKept;
 };
 
 class CStrategyTickerIter : public IPyIter {
@@ -77,5 +87,6 @@ py_object GetStrategyAccount(std::shared_ptr<CSimulOutput> pOutput) {
 }
 
 py_object GetStrategyTickers(std::shared_ptr<CSimulBarData> pBarData, unsigned TimeFrame) {
-  return Obj2Py(CStrategyTickers{MakeRunLink(pBarData), std::move(pBarData), TimeFrame});
+  auto pKept = std::make_shared<std::vector<py_object>>(pBarData->NumTickers() + 1);
+  return Obj2Py(CStrategyTickers{MakeRunLink(pBarData), std::move(pBarData), TimeFrame, std::move(pKept)});
 }

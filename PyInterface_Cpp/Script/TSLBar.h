@@ -27,7 +27,9 @@ using IndicResultMap = CIndicatorMap<CValueHistory>;
 
 /// Where a persistent indicator last ran, and the state that it left.
 struct CPersistentCall {
-  int Start = 0;
+  CSimpleTime Time;  ///< Of that bar; the null time for none.
+  bool bNewest = false;
+  unsigned Revision = 0;  ///< That of the getter, if the bar was the newest and so may have changed since.
   py_object Save;
 };
 
@@ -49,6 +51,9 @@ public:
   virtual IndicResultMap* GetResults() = 0;
   /// Changes whenever the newest bar does, other than by giving way to a newer one.
   virtual unsigned GetRevision() { return 0; }
+  /// Where persistent indicators last ran on these bars. A getter that lives only for a strategy step keeps
+  /// them in its run instead.
+  virtual CIndicatorMap<CPersistentCall>& GetPersistentCalls() { return PersistentCalls; }
 
   int GetStart() const { return Stack.Top().Start; }
 
@@ -76,7 +81,6 @@ public:
   int RebuiltAt = -1;
   /// How often scripts have gone from here to the newest bar of another time frame, whatever their own bar.
   unsigned NumUnalignedReads = 0;
-  CIndicatorMap<CPersistentCall> PersistentCalls;
 
 protected:
   /// Refuses a time frame of count 0.
@@ -86,6 +90,9 @@ protected:
   }
 
   static const CBar& NullBar();
+
+private:
+  CIndicatorMap<CPersistentCall> PersistentCalls;
 };
 
 /// The number, counted back from the newest bar, of the bar at which the current window starts.

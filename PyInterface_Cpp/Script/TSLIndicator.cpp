@@ -75,11 +75,29 @@ public:
   /// The same, after a warm-up if the script needs one.
   py_object Evaluate(int Offset) const {
     if (!Script.bPersistent) return CallAndStore(Offset);
-    if (!PersistentCall(Getter, Key, Offset, Script.CodeDict[SaveKey])) InitPersistent(Offset);
+    Resume(Offset, Offset);
     py_object Value = CallAndStore(Offset);
-    SetPersistentCall(Getter, Key, Offset, Script.CodeDict[SaveKey]);
+    Record(Offset);
     return Value;
   }
+
+  /// Readies a persistent script to run from `Oldest` down to `Newest`, and tells where to begin: after the
+  /// bar at which it stopped last time, if that lies in between, else at `Oldest` after a warm-up.
+  int Resume(int Newest, int Oldest) const {
+    if (std::optional<CResumption> Resumed = PersistentCall(Getter, Key, Newest, Oldest)) {
+      // Its runs for other instruments, charts or window lengths may have replaced its state since.
+      if (Script.CodeDict[SaveKey] != Resumed->Save) {
+        Script.CodeDict.setitem(SaveKey, std::move(Resumed->Save));
+        Script.CodeDict.setitem(InitKey, py_int(0));
+      }
+      return Resumed->Offset;
+    }
+    InitPersistent(Oldest);
+    return Oldest;
+  }
+
+  /// Notes that the script has run up to `Offset`.
+  void Record(int Offset) const { SetPersistentCall(Getter, Key, Offset, Script.CodeDict[SaveKey]); }
 
   /// The warm-up: runs the script with a new "Save" over the bars before `Offset`, and drops the results.
   void InitPersistent(int Offset) const {
@@ -107,11 +125,12 @@ private:
 
 void PreProcessSlice(IBarGetter& Getter, const NFuns::CIndicSlice& Slice, int Start, int End) {
   const CScriptRunner Runner(Getter, Slice.Script, Slice.Len);
-  const int Top = Slice.End + End - 1;
-  if (Slice.Script.bPersistent) Runner.InitPersistent(Top);
+  const int Oldest = Slice.End + End - 1;
+  const int Top = Slice.Script.bPersistent ? Runner.Resume(Start, Oldest) : Oldest;
   for (int Bar = Top; Bar >= Start; --Bar) {
     if (Slice.Script.bIterPers || !Runner.Find(Bar)) Runner.CallAndStore(Bar);
   }
+  if (Slice.Script.bPersistent && Top >= Start) Runner.Record(Start);
 }
 
 /// What the host itself reads of a sequential indicator is always computed anew.

@@ -38,6 +38,11 @@ double Py2Double(const py_object& O) {
   if (O.isfloat() || O.isint()) return O.tonum();
   if (!PyLong_Check(O.get())) return std::numeric_limits<double>::quiet_NaN();
   const double Value = PyLong_AsDouble(O.get());
+  // Beyond the range of a double, a number is of no more use than an infinite one.
+  if (Value == -1.0 && PyErr_ExceptionMatches(PyExc_OverflowError)) {
+    PyErr_Clear();
+    return std::copysign(std::numeric_limits<double>::infinity(), _PyLong_Sign(O.get()));
+  }
   AssertNoPyError();
   return Value;
 }

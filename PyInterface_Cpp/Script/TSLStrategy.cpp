@@ -1,8 +1,11 @@
 #include "PyInterface_Cpp/Script/TSLStrategy.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "PyInterface_Cpp/Bridge/ObjMisc.h"
 #include "PyInterface_Cpp/Script/MetaAttr.h"
@@ -67,6 +70,7 @@ public:
     if (!pMarket) {
       Run.emplace(Market.pBarData);
       NewBars.SetNumTickers(Market.pBarData->NumTickers());
+      StepAttrs.resize(Market.pBarData->NumTickers());
       pMarket = std::make_shared<CStrategyMarket>(std::move(Market));
     }
     CodeDict.setitem("Tickers", GetStrategyTickers(pMarket->pBarData, TimeFrame));
@@ -110,8 +114,13 @@ private:
     const CStepScope Scope(*Run, Ticker, TimeFrame);
     if (!Scope) return;
 
-    for (const auto& Attr : StepMetaAttrs)
-      CodeDict.setitem(Attr.Key, MakeBarMetaAttr(Run->Link(), Ticker, Attr.TimeFrame, Attr.Name));
+    // The same objects at every step, so that `SMA(5, Day.Close)` finds the indicator that it made before.
+    TStepAttrs& Attrs = StepAttrs[Ticker];
+    for (std::size_t Id = 0; Id < Attrs.size(); ++Id) {
+      const auto& Attr = StepMetaAttrs[Id];
+      if (!Attrs[Id]) Attrs[Id] = MakeBarMetaAttr(Run->Link(), Ticker, Attr.TimeFrame, Attr.Name);
+      CodeDict.setitem(Attr.Key, Attrs[Id]);
+    }
     const auto pPortfolio = pMarket->wpPortfolio.lock();
     CHECK_INVARIANT(pPortfolio, "pBarData && pOrder && pPortfolio");
     CodeDict.setitem(PositionKey,
@@ -159,8 +168,11 @@ private:
     CHECK_INPUT(!!R);
   }
 
+  using TStepAttrs = std::array<py_object, std::size(StepMetaAttrs)>;
+
   const py_object OnCodeError;
   std::shared_ptr<const CStrategyMarket> pMarket;
+  std::vector<TStepAttrs> StepAttrs;  ///< By instrument, "Day" to "Year", made at its first step.
   std::optional<CScriptRun> Run;
   CNewBarDetector NewBars;
   int NeededBars = 0;  ///< The script waits for so many bars before the current one. It only grows.

@@ -1,7 +1,8 @@
-"""Indicators on charts: their values, their cache, their creation and their dry runs."""
+"""Indicators on charts and in backtests: their values, their cache, their creation and their dry runs."""
 import ctypes
 import operator
 
+import backtests
 import script_charts
 import support
 from host import lib, scripts
@@ -77,7 +78,7 @@ class ValueTest(script_charts.TestCase):
                 read()
                 self.assertEqual(self.calls, calls)
 
-    def test_a_persistent_script_never_goes_on_from_a_foreign_state(self):
+    def test_a_persistent_script_goes_on_only_from_its_own_state(self):
         indicator, others = self.root().indicator('Ema'), random_bars(60, seed=2)
         with self.chart(others):
             indicator[2]
@@ -85,7 +86,7 @@ class ValueTest(script_charts.TestCase):
             self.assertEqual(indicator[1], ema(CLOSES[10:0:-1]))
             with window(20, 15):
                 indicator[0]
-            self.assertEqual(indicator[0], ema(CLOSES[9::-1]))
+            self.assertEqual(indicator[0], ema(CLOSES[10::-1]))
 
     def test_a_script_runs_once_for_each_bar_and_window_length(self):
         counted = self.root(Counted='calls.append(Periods); return 7').indicator('Counted')
@@ -115,6 +116,66 @@ class ValueTest(script_charts.TestCase):
             self.assertEqual([call(indicator), call(indicator), self.calls], [HIGHS[2], HIGHS[2], [4, 4]])
         for text, args in [('PyTuple_Size(Args) == 1', ()), ('IsType(O)', (1,)), (None, (Close,))]:
             self.assertRefused(TypeError, text, call, *args)
+
+
+class PersistenceTest(script_charts.TestCase, backtests.TestCase):
+    def assertAgree(self, seen, expected, message):
+        """Names only the first bar that differs: long lists take too long to compare in full."""
+        wrong = [(bar, pair) for bar, pair in enumerate(zip(seen, expected)) if pair[0] != pair[1]][:1]
+        self.assertEqual((len(seen), wrong), (len(expected), []), message)
+
+    def test_a_backtest_goes_on_from_bar_to_bar_as_a_chart_does(self):
+        # Ten years of weekdays for each of two instruments, which share the indicators' functions.
+        instruments = [random_bars(2610, seed, 20000103) for seed in (1, 2)]
+        root = self.root(Counter='Save.n = 1 if Init else Save.n + 1\nreturn Save.n')
+        names = dict(calls=self.calls, Counter=root.indicator('Counter', period=3),
+                     Ema=root.indicator('Ema', period=14))
+
+        def expected(bars):
+            """From bar 13 on: the counter warms up from bar 4 and the exponential average from bar 0."""
+            closes = [bar.close for bar in bars]
+            return [(day - 3, ema(closes[:day + 1])) for day in range(13, len(bars))]
+
+        tickers = [backtests.ticker(self.price_file(bars, 'T%d' % i)) for i, bars in enumerate(instruments)]
+        simulation = self.backtest(tickers, 'calls.append((TickerId, Counter[0], Ema[0]))', names,
+                                   needed_period=13, first_day=20000103, last_day=instruments[0][-1].day)
+        self.launch(simulation)
+        for ticker, bars in enumerate(instruments):
+            self.assertAgree([call[1:] for call in self.calls if call[0] == ticker], expected(bars), ticker)
+        with self.chart(instruments[0]):
+            length = len(instruments[0]) - 13
+            self.assertAgree(zip(names['Counter'][0:length], names['Ema'][0:length])[::-1],
+                             expected(instruments[0]), 'chart')
+
+    def test_a_persistent_indicator_computed_ahead_of_another_goes_on_too(self):
+        bars = random_bars(300)
+        closes = [bar.close for bar in bars]
+        root = self.root(Change='return Ema[0] - Ema[1]')
+        names = dict(calls=self.calls, Change=root.indicator('Change', measure=True), Ema=root.indicator('Ema'))
+        simulation = self.backtest([backtests.ticker(self.price_file(bars))],
+                                   'calls.append((Date[0], Change[0], Ema[0]))', names, needed_period=20)
+        self.launch(simulation)
+        # One warm-up, before the first call.
+        first = [bar.day for bar in bars].index(self.calls[0][0])
+        start = [oldest for oldest in range(first) if ema(closes[oldest:first + 1]) == self.calls[0][2]]
+        self.assertEqual(len(start), 1)
+        self.assertAgree(self.calls, [(bars[day].day, ema(closes[start[0]:day + 1]) - ema(closes[start[0]:day]),
+                                       ema(closes[start[0]:day + 1])) for day in range(first, len(bars))], 'ahead')
+
+
+    def test_a_bar_that_was_still_forming_is_no_base_for_the_next(self):
+        # A weekly strategy on days sees only Monday of its newest week.
+        bars = random_bars(200)
+        weeks = script_charts.grouped(bars, 'Week')
+        names = dict(calls=self.calls, Ema=self.root().indicator('Ema'))
+        simulation = self.backtest([backtests.ticker(self.price_file(bars))], 'calls.append((Date[0], Ema[0]))',
+                                   names, time_frame=script_charts.ONE_WEEK, needed_period=10)
+        self.launch(simulation)
+        self.assertEqual(len(self.calls), len(weeks) - 10)
+        for (day, value), week in zip(self.calls, range(10, len(weeks))):
+            self.assertEqual((day, value), (weeks[week][0].day,
+                                            ema([past[-1].close for past in weeks[week - 9:week]] +
+                                                [weeks[week][0].close])))
 
 
 class FailureTest(script_charts.TestCase):
@@ -197,9 +258,20 @@ class CreationTest(script_charts.TestCase):
         self.assertIs(namespace(b=2, a=1), first)
         self.assertIs(namespace(root.indicator('Average')), namespace(root.indicator('Average')))
         others = [namespace(a=1), namespace(High, a=1, b=2), namespace(period=4, a=1, b=2),
-                  namespace(force=1, a=1, b=2)]
-        self.assertEqual(len(set(map(id, others + [first]))), 5)
+                  namespace(force=1, a=1, b=2), namespace(force=2 ** 32, a=1, b=2)]
+        self.assertEqual(len(set(map(id, others + [first]))), 6)
         self.assertIs(namespace(a=1, b=2), others[-1])
+        self.assertIs(namespace(a=u'x', b=(u'y',)), namespace(b=(u'y',), a=u'x'))
+
+    def test_parameters_of_different_types_make_different_functions(self):
+        root = self.root(Half='return k / 2', HalfFirst='return k[0] / 2')
+        with self.chart(BARS):
+            for name, k, value in [('Half', 1, 0), ('Half', 1.0, 0.5), ('Half', True, 0), ('Half', 1L, 0L),
+                                   ('HalfFirst', (1,), 0), ('HalfFirst', (1.0,), 0.5)]:
+                self.assertSame(root.indicator(name, k=k)[0], value, (name, k))
+        self.assertEqual(len(root.BufferedNodes['Half'][None]), 4)
+        nested = reduce(lambda inner, _: (inner,), xrange(100000), ())
+        self.assertRefused(RuntimeError, None, root.indicator, 'Half', k=nested)
 
     def test_copies(self):
         average = self.root().indicator('Average', measure=True, period=1, a=1)
@@ -218,7 +290,11 @@ class CreationTest(script_charts.TestCase):
                 (TypeError, '!Obj || PyString_Check(Obj)', 1, 5), (TypeError, None, 2, {'a': []}),
                 (TypeError, '!Price || IsIterable(Price.get())', 3, 1.0),
                 (RuntimeError, 'negative indicator period', 4, -1),
-                (RuntimeError, 'invalid indicator period', 4, 1000001)]:
+                (RuntimeError, 'negative indicator period', 4, -2 ** 64),
+                (RuntimeError, 'invalid indicator period', 4, 1000001),
+                (RuntimeError, 'invalid indicator period', 4, 2 ** 32 + 14),
+                (RuntimeError, 'invalid indicator period', 4, 2 ** 40),
+                (RuntimeError, 'invalid indicator period', 4, 2 ** 70)]:
             args = [root, 'Average', {}, None, 1000000, None, 0, 0]
             args[position] = value
             self.assertRefused(error, text, scripts.new_indicator, *args)

@@ -57,10 +57,13 @@ class Entries(StrategyCase):
                 ('enterLong(TakeProfit=-1)', order, 'negative TakeProfit', 'Order error\n'),
                 ('enterLong(TakeProfit=None)', order, BAD_VALUE, 'Order error\n'),
                 ('enterLong(StopLoss=float("inf"))', order, BAD_VALUE, 'Order error\n'),
+                ('enterLong(TakeProfit=10 ** 400)', order, BAD_VALUE, 'Order error\n'),
+                ('enterLong(PositionSize=-10 ** 400)', order, 'negative PositionSize', 'Order error\n'),
                 ('enterLong(PositionSize=float("nan"))', order, BAD_VALUE, 'Order error\n'),
                 ('enterLong(StopLoss="0.004")', null, 'null StopLoss', 'Null order error: null StopLoss\n'),
                 ('limitLong(None)', order, 'bad value for limit', ''),
                 ('limitLong(float("nan"))', order, 'bad value for limit', ''),
+                ('limitLong(10 ** 400)', order, 'bad value for limit', ''),
                 ('limitLong(1, 2)', TypeError, 'a limit entry takes exactly 1 positional argument', ''),
                 ('enterLong(StopLoss=u"\\xa5")', TypeError, '!bNullCheck || pObj', ''),
                 ('enterLong(PositionSize=" ")', RuntimeError, '0', '')]:
@@ -73,6 +76,7 @@ class Entries(StrategyCase):
                                 ('PositionSize="49", StopLoss="100$"', 'Null NumShares\n'),
                                 ('PositionSize=2147483647', 'PositionSize overflow\n'),
                                 ('PositionSize=10 ** 30', 'PositionSize overflow\n'),
+                                ('PositionSize=10 ** 400', 'PositionSize overflow\n'),
                                 ('PositionSize=float("inf")', 'PositionSize overflow\n')]:
             self.enter('enterLong(%s)' % arguments)
             self.assertEqual((self.log, self.orders()), ([], []))
@@ -190,6 +194,9 @@ class Positions(StrategyCase):
                 (RuntimeError, 'TakeProfit < 0', 'setTakeProfit', -1),
                 (RuntimeError, 'PositionSize < 0', 'setNumShares', -1),
                 (RuntimeError, 'PositionSize overflow', 'setNumShares', 2 ** 31 - 1),
+                (RuntimeError, 'PositionSize overflow', 'setNumShares', 2 ** 32 + 5),
+                (RuntimeError, 'PositionSize overflow', 'setNumShares', 2 ** 64 + 5),
+                (RuntimeError, 'PositionSize < 0', 'setNumShares', -2 ** 64),
                 (TypeError, 'PyInt_Check(O)', 'setNumShares', 1.0)]:
             self.assertRefused(error, text, getattr(position, method), value)
         position.setNumShares(10)

@@ -45,7 +45,6 @@ class Guide(StrategyCase):
         for expression, model in [
                 ('SMA[0]', lambda n: mean(CLOSES[n - 10:n])),
                 ('SMA(4, Close * 2)[3]', lambda n: 2 * mean(CLOSES[n - 7:n - 3])),
-                ('EMA(12)[0]', lambda n: exponential_mean(CLOSES[n - 12:n], 12)),
                 ('SMA(3, SMA(20))[0]', lambda n: mean([mean(CLOSES[m - 20:m]) for m in (n, n - 1, n - 2)])),
                 ('Week.Close[0]', lambda n: CLOSES[n - 1]),
                 ('Week.Close[2]', lambda n: sorted(week_closes(n).items())[-3][1]),
@@ -57,6 +56,15 @@ class Guide(StrategyCase):
             # The week in which weeks were first asked for lacks its beginning.
             for day, value in log[15:]:
                 self.assertAlmostEqual(value, model(DAYS.index(day) + 1), 9, (expression, day))
+
+    def test_a_persistent_indicator_warms_up_once_in_a_backtest(self):
+        log = self.run_script('if TickerId == 0: log((Date[0], EMA(12)[0]))', CLOSES, OTHER_CLOSES,
+                              names=self.indicators)
+        self.assertGreater(len(log), 250)
+        # Its first value comes of the eleven bars before it, and the others go on from there.
+        start = DAYS.index(log[0][0]) - 11
+        for day, value in log:
+            self.assertAlmostEqual(value, exponential_mean(CLOSES[start:DAYS.index(day) + 1], 12), 9, day)
 
     def test_another_instrument_is_seen_up_to_its_latest_record(self):
         log = self.run_script('if TickerId == 0: log((Tickers[1].Date[0], Tickers[1].Close[0], Date[0]))',

@@ -24,6 +24,31 @@ class Calls(StrategyCase):
                               [(0, 10, 10), (1, 20, 20), (0, 11, 11), (1, 21, 21)])
         self.assertEqual(self.log[4], ['TFDay', 'TFWeek', 'TFMonth', 'TFYear'])
 
+    def test_an_indicator_written_inside_the_script_is_made_once_for_each_instrument(self):
+        self.addCleanup(scripts.install_factories)
+        root = scripts.Root({'SMA': 'return average(Price[0:Periods])'})
+        names, made = {'SMA': root.indicator('SMA')}, []
+
+        def factory(*args):
+            made.append(args[1])
+            return scripts.Root.raw_indicator(*args)
+
+        lib.SetGetRawIndic(factory)
+        closes = [[10.0 + day * (ticker + 3) % 17 for day in range(4000)] for ticker in range(4)]
+        self.prepare('log((TickerId, SMA(5, Day.Close)[0], SMA(5, Tickers[TickerId].Close)[0]))', *closes,
+                     names=names, needed_period=5, last_day=20251231)
+        gc.collect()
+        before = len(gc.get_objects())
+        self.launch(self.simulation)
+        gc.collect()
+        # A few dozen objects for each instrument, however many bars; a new function at each bar left 111,890.
+        self.assertLess(len(gc.get_objects()) - before, 200)
+        self.assertEqual(made, ['SMA'] * 8)
+        for ticker, prices in enumerate(closes):
+            self.assertEqual([values for seen, values in ((entry[0], entry[1:]) for entry in self.log)
+                              if seen == ticker],
+                             [(sum(prices[day - 4:day + 1]) / 5,) * 2 for day in range(5, 4000)])
+
     def test_the_script_runs_at_the_first_record_of_each_bar(self):
         days = weekdays(FIRST_DAY, 21)
         bars = [Bar(day, second, 1, 10, 10, 10, 10) for day in days for second in (36000, 39595, 39600)]

@@ -6,7 +6,9 @@ import random
 import struct
 
 import backtests
+from host import scripts
 from price_files import Tick, companion_section, raw_bar, weekdays, write_companion, write_tick_data_set
+from script_charts import window
 from support import TestCase, captured_output, lib
 
 SECOND, MINUTE, HOUR, DAY = (unit << 16 | 1 for unit in range(4))
@@ -136,6 +138,22 @@ class CompanionTest(TickDataSetTest):
         self.assertEqual(self.get(DAY, (THURSDAY, 0), (TUESDAY, 0), trim=True),
                          [bar_of(day, 0, first + quotes(day, 34200, 57599))
                           for day, first in zip([THURSDAY, FRIDAY, MONDAY, TUESDAY], opens)])
+
+    def test_a_trimmed_chart_and_the_whole_hours_behind_it_keep_their_own_values(self):
+        self.set_session(34200, 58500)
+        begin, end = (lib.NewTime(day, second, self.table) for day, second in ((FRIDAY, 54000), (MONDAY, 36000)))
+        trimmed = lib.MakeGetPrefetchedData()(self.path, HOUR, self.table, begin, end, True)
+        whole = lib.MakeGetPrefetchedData()(self.path, HOUR, self.table, begin, end, False)
+        root = scripts.Root({'Own': 'return Price[0]', 'Hourly': 'return Hour.Price[0]'},
+                            {'Hour': lib.NewTFMetaAttr(None, HOUR, 'Hour')})
+        own = root.indicator('Own')
+        hourly = root.indicator('Hourly', own)
+        lib.ClearIndicResults()
+        # Friday's last hour, which the session cuts short.
+        cut, = [bar for bar in whole if (bar.Time.Day, bar.Time.Second) == (FRIDAY, 57600)]
+        self.assertNotEqual(cut.LastMid, trimmed[1].LastMid)
+        with lib.NewBarGetter(HOUR, trimmed), window(2):
+            self.assertEqual((hourly[0], own[0]), (cut.LastMid, trimmed[1].LastMid))
 
     def test_trimming_drops_the_days_of_the_weekend(self):
         stored = self.get(DAY, (THURSDAY, 0), (TUESDAY, 0))
