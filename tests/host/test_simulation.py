@@ -12,6 +12,12 @@ MISSING_ARGUMENT = 'Id < int(PyTuple_Size(Args))'
 NOT_A_LIST = '!Obj || PyList_Check(Obj)'
 
 
+def ticker_with_last_bar(**prices):
+    """An instrument whose last bar is at 12.0 but for `prices`."""
+    names = ['FirstAsk', 'FirstBid', 'HighAsk', 'HighBid', 'LowAsk', 'LowBid', 'LastAsk', 'LastBid']
+    return PATH, SESSIONS, 0, lib.NewBar(at(DAYS[2]), 100, *[prices.get(name, 12.0) for name in names])
+
+
 def flags(simulation):
     return simulation.IsLaunched(), simulation.IsRunning(), simulation.IsDone(), simulation.HasError()
 
@@ -25,6 +31,12 @@ class CreationTest(backtests.TestCase):
                 (dict(tickers=[(PATH, SESSIONS, 0)]), TypeError, 'T.size()==4'),
                 (dict(tickers=[(0, None, 0, None)]), TypeError, 'IsType(O)'),
                 (dict(tickers=[(0, SESSIONS, 0, 1.5)]), TypeError, 'IsType(O)'),
+                (dict(tickers=[ticker_with_last_bar(HighAsk=float('inf'))]), RuntimeError,
+                 'std::isfinite(LastBar.HighAsk)'),
+                (dict(tickers=[ticker_with_last_bar(LastBid=float('nan'))]), RuntimeError,
+                 'std::isfinite(LastBar.LastBid)'),
+                (dict(tickers=[ticker_with_last_bar(FirstAsk=-float('inf'))]), RuntimeError,
+                 'std::isfinite(LastBar.FirstAsk)'),
                 (dict(tickers=[ticker(0, 0L)]), TypeError, 'isstr()'),
                 (dict(tickers=[ticker(unicode(PATH))]), TypeError, '!pObj || !PyUnicode_Check(pObj)'),
                 (dict(tickers=[ticker(PATH, 0L)]), TypeError, 'isint()'),
