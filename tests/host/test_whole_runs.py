@@ -210,10 +210,12 @@ class CurrencyTest(backtests.TestCase):
 
 
 def trades_in_order(simulation):
-    """Every trade as (day, second, instrument, shares, price, commission): where no two instruments have
-    records of one time, in the order made."""
-    return [(t.FillTime.Day, t.FillTime.Second, t.Ticker, t.Direction * t.NumShares, t.FillPrice, t.Commission)
-            for t in backtests.trades_of(simulation)]
+    """Every trade as (day, second, instrument, shares, price, commission, order type): where no two instruments
+    have records of one time, in the order made. A stop and a trailing stop at one level are one kind: the
+    saved orders do not say which of them came to that level first, and so fills first."""
+    stops = {lib._TRS: lib._STP}
+    return [(t.FillTime.Day, t.FillTime.Second, t.Ticker, t.Direction * t.NumShares, t.FillPrice, t.Commission,
+             stops.get(t.Order.Type, t.Order.Type)) for t in backtests.trades_of(simulation)]
 
 
 class ResumedExitsTest(backtests.TestCase):
