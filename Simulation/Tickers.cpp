@@ -23,8 +23,9 @@ std::string NameFromPath(std::string_view Path) {
 }
 
 /// A last bar is filled at and valued at like a bar of the file, so a price that is not finite would spread
-/// to the account.
+/// to the account. The null bar stands for none.
 void CheckLastBar(const CBar& Bar) {
+  if (!Bar.GetDay()) return;
   static constexpr std::pair<double CBar::*, const char*> Prices[] = {
       {&CBar::FirstAsk, "std::isfinite(LastBar.FirstAsk)"},
       {&CBar::FirstBid, "std::isfinite(LastBar.FirstBid)"},

@@ -12,10 +12,10 @@ MISSING_ARGUMENT = 'Id < int(PyTuple_Size(Args))'
 NOT_A_LIST = '!Obj || PyList_Check(Obj)'
 
 
-def ticker_with_last_bar(**prices):
+def ticker_with_last_bar(day=DAYS[2], **prices):
     """An instrument whose last bar is at 12.0 but for `prices`."""
     names = ['FirstAsk', 'FirstBid', 'HighAsk', 'HighBid', 'LowAsk', 'LowBid', 'LastAsk', 'LastBid']
-    return PATH, SESSIONS, 0, lib.NewBar(at(DAYS[2]), 100, *[prices.get(name, 12.0) for name in names])
+    return PATH, SESSIONS, 0, lib.NewBar(at(day), 100, *[prices.get(name, 12.0) for name in names])
 
 
 def flags(simulation):
@@ -54,6 +54,10 @@ class CreationTest(backtests.TestCase):
         function = scripts.compile_script('pass')
         self.assertRefused(RuntimeError, 'TimeFrame', lambda: new_backtest(function=function, time_frame=0))
         self.assertRefused(TypeError, 'OnCodeError.callable()', lambda: new_backtest(function=function))
+
+    def test_a_null_last_bar_is_none_whatever_its_prices(self):
+        for make in new_backtest, new_portfolio_simulation:
+            make(tickers=[ticker_with_last_bar(0, LastBid=float('nan'))]).Clear()
 
     def test_a_last_bar_follows_the_file(self):
         path = self.instrument('ACME', [10.0, 11.0])[0]
