@@ -24,7 +24,7 @@ struct CTickerInfo {
 /// does not exist is refused. The table never changes, so any thread may read it.
 class CSimulTickers {
 public:
-  /// Refuses a path that names no instrument.
+  /// Refuses a path that names no instrument, and a last bar with a price that is not finite.
   explicit CSimulTickers(const std::vector<CTickerInfo>& Tickers);
 
   int NumTickers() const { return static_cast<int>(TickerPaths.size()); }

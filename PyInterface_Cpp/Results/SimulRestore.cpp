@@ -38,6 +38,18 @@ CTradeKey KeyOf(const CTrade& Trade) {
           static_cast<int>(Trade.Time.Seconds), Trade.FillPrice};
 }
 
+/// The position is valued at its last price until its instrument's next record, which a price of 0 or NaN
+/// fails. An infinity spreads to the net asset value, and an extreme that is not finite never moves again.
+void CheckSaved(const CSimulStateData::CTradePos& Saved) {
+  CHECK_INPUT(Saved.LastPrice != 0 && !std::isnan(Saved.LastPrice),
+              "LastPrice && !boost::math::isnan(LastPrice)");
+  CHECK_INPUT(std::isfinite(Saved.LastPrice), "std::isfinite(LastPrice)");
+  CHECK_INPUT(std::isfinite(Saved.MaxAdvPriceExcursion), "std::isfinite(MaxAdvPriceExcursion)");
+  CHECK_INPUT(std::isfinite(Saved.MaxFavPriceExcursion), "std::isfinite(MaxFavPriceExcursion)");
+  CHECK_INPUT(std::isfinite(Saved.MaxAdvValExcursion), "std::isfinite(MaxAdvValExcursion)");
+  CHECK_INPUT(std::isfinite(Saved.MaxFavValExcursion), "std::isfinite(MaxFavValExcursion)");
+}
+
 /// Gives each tuple's values to the first of the trades that it names, and drops one that names none.
 auto ExtractPositions(const py_list& List, const TTrades& Trades) {
   std::map<CTradeKey, std::shared_ptr<const CTrade>> FirstTrades;
@@ -52,11 +64,11 @@ auto ExtractPositions(const py_list& List, const TTrades& Trades) {
     const auto Found = FirstTrades.find(Key);
     // A price that is not a number is neither below nor above any other, which a map takes for a match.
     if (Found == FirstTrades.end() || std::isnan(Key.FillPrice)) continue;
-    const double LastPrice = PosTuple[5].tofloat();
-    // The position is valued at it until its instrument's next record, and a run refuses to value it so.
-    CHECK_INPUT(LastPrice != 0 && !std::isnan(LastPrice), "LastPrice && !boost::math::isnan(LastPrice)");
-    Positions[Found->second] = {LastPrice, PosTuple[6].tofloat(), PosTuple[7].tofloat(),
-                                PosTuple[8].tofloat(), PosTuple[9].tofloat()};
+    const CSimulStateData::CTradePos Saved{PosTuple[5].tofloat(), PosTuple[6].tofloat(),
+                                           PosTuple[7].tofloat(), PosTuple[8].tofloat(),
+                                           PosTuple[9].tofloat()};
+    CheckSaved(Saved);
+    Positions[Found->second] = Saved;
   }
   return Positions;
 }

@@ -12,6 +12,12 @@ MISSING_ARGUMENT = 'Id < int(PyTuple_Size(Args))'
 NOT_A_LIST = '!Obj || PyList_Check(Obj)'
 
 
+def ticker_with_last_bar(day=DAYS[2], **prices):
+    """An instrument whose last bar is at 12.0 but for `prices`."""
+    names = ['FirstAsk', 'FirstBid', 'HighAsk', 'HighBid', 'LowAsk', 'LowBid', 'LastAsk', 'LastBid']
+    return PATH, SESSIONS, 0, lib.NewBar(at(day), 100, *[prices.get(name, 12.0) for name in names])
+
+
 def flags(simulation):
     return simulation.IsLaunched(), simulation.IsRunning(), simulation.IsDone(), simulation.HasError()
 
@@ -25,6 +31,12 @@ class CreationTest(backtests.TestCase):
                 (dict(tickers=[(PATH, SESSIONS, 0)]), TypeError, 'T.size()==4'),
                 (dict(tickers=[(0, None, 0, None)]), TypeError, 'IsType(O)'),
                 (dict(tickers=[(0, SESSIONS, 0, 1.5)]), TypeError, 'IsType(O)'),
+                (dict(tickers=[ticker_with_last_bar(HighAsk=float('inf'))]), RuntimeError,
+                 'std::isfinite(LastBar.HighAsk)'),
+                (dict(tickers=[ticker_with_last_bar(LastBid=float('nan'))]), RuntimeError,
+                 'std::isfinite(LastBar.LastBid)'),
+                (dict(tickers=[ticker_with_last_bar(FirstAsk=-float('inf'))]), RuntimeError,
+                 'std::isfinite(LastBar.FirstAsk)'),
                 (dict(tickers=[ticker(0, 0L)]), TypeError, 'isstr()'),
                 (dict(tickers=[ticker(unicode(PATH))]), TypeError, '!pObj || !PyUnicode_Check(pObj)'),
                 (dict(tickers=[ticker(PATH, 0L)]), TypeError, 'isint()'),
@@ -54,6 +66,10 @@ class CreationTest(backtests.TestCase):
             self.assertEqual(new_backtest(tickers=[ticker(PATH)], rates=[1, rate]).GetLastCurrencyRate(0), 1.0)
             new_portfolio_simulation(tickers=[ticker(PATH, 1)], rates=[1.0, rate]).Clear()
         self.assertEqual(new_backtest(tickers=[ticker(PATH)], rates=[1e-300]).GetLastCurrencyRate(0), 1e-300)
+
+    def test_a_null_last_bar_is_none_whatever_its_prices(self):
+        for make in new_backtest, new_portfolio_simulation:
+            make(tickers=[ticker_with_last_bar(0, LastBid=float('nan'))]).Clear()
 
     def test_a_last_bar_follows_the_file(self):
         path = self.instrument('ACME', [10.0, 11.0])[0]

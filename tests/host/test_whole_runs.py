@@ -210,10 +210,12 @@ class CurrencyTest(backtests.TestCase):
 
 
 def trades_in_order(simulation):
-    """Every trade as (day, second, instrument, shares, price, commission): where no two instruments have
-    records of one time, in the order made."""
-    return [(t.FillTime.Day, t.FillTime.Second, t.Ticker, t.Direction * t.NumShares, t.FillPrice, t.Commission)
-            for t in backtests.trades_of(simulation)]
+    """Every trade as (day, second, instrument, shares, price, commission, order type): where no two instruments
+    have records of one time, in the order made. A stop and a trailing stop at one level are one kind: the
+    saved orders do not say which of them came to that level first, and so fills first."""
+    stops = {lib._TRS: lib._STP}
+    return [(t.FillTime.Day, t.FillTime.Second, t.Ticker, t.Direction * t.NumShares, t.FillPrice, t.Commission,
+             stops.get(t.Order.Type, t.Order.Type)) for t in backtests.trades_of(simulation)]
 
 
 class ResumedExitsTest(backtests.TestCase):
@@ -316,6 +318,7 @@ class RestoreTest(backtests.TestCase):
         self.assertRefused(TypeError, 'bFull || Args.size() == 6', self.simulation.RestoreState, *[[]] * 7)
         bad_day = 'Data.LastDay > MINDAY && Data.LastDay < MAXDAY'
         bad_price = 'LastPrice && !boost::math::isnan(LastPrice)'
+        inf, nan = float('inf'), float('nan')
         for options, error, text in [
                 (dict(transactions=(), day=0), TypeError, '!Obj || PyList_Check(Obj)'),
                 (dict(day=long(FIRST_DAY)), TypeError, '!Obj || PyInt_Check(Obj)'),
@@ -330,6 +333,18 @@ class RestoreTest(backtests.TestCase):
                 (dict(positions=[self.key + (1.0, 0.0, 0, 0.0, 0.0)]), TypeError, 'isfloat()'),
                 (dict(positions=[self.key + (0.0,) * 5]), RuntimeError, bad_price),
                 (dict(positions=[self.key + (float('nan'), 0.0, 0.0, 0.0, 0.0)]), RuntimeError, bad_price),
+                (dict(positions=[self.key + (0.0, 0.0, 0, 0.0, 0.0)]), TypeError, 'isfloat()'),
+                (dict(positions=[self.key + (inf, 0.0, 0.0, 0.0, 0.0)]), RuntimeError, 'std::isfinite(LastPrice)'),
+                (dict(positions=[self.key + (-inf, 0.0, 0.0, 0.0, 0.0)]), RuntimeError,
+                 'std::isfinite(LastPrice)'),
+                (dict(positions=[self.key + (10.0, nan, 0.0, 0.0, 0.0)]), RuntimeError,
+                 'std::isfinite(MaxAdvPriceExcursion)'),
+                (dict(positions=[self.key + (10.0, 0.0, inf, 0.0, 0.0)]), RuntimeError,
+                 'std::isfinite(MaxFavPriceExcursion)'),
+                (dict(positions=[self.key + (10.0, 0.0, 0.0, -inf, 0.0)]), RuntimeError,
+                 'std::isfinite(MaxAdvValExcursion)'),
+                (dict(positions=[self.key + (10.0, 0.0, 0.0, 0.0, nan)]), RuntimeError,
+                 'std::isfinite(MaxFavValExcursion)'),
                 (dict(curves=[]), TypeError, '!Obj || PyDict_Check(Obj)'),
                 (dict(curves={'NAV\0': []}), TypeError, '!!EvoObj'),
                 (dict(curves={'NAV': [(at(FIRST_DAY), 1.0, 0)]}), TypeError, 'Vertex.size()==2'),
