@@ -15,20 +15,6 @@ CTick Decode(const RawTick& Raw, unsigned Day) {
   return {{Day, Raw.GetSeconds()}, ChartPrice(Raw.BidPips), ChartPrice(static_cast<int>(Raw.GetAskPips()))};
 }
 
-/// The days from `First` to `Last` on which a session begins inside a bar: each has one bar more than its
-/// open seconds make.
-unsigned NumLateBegins(const CTimeRange& Sessions, unsigned First, unsigned Last, unsigned Length) {
-  const int NumDays = Types::DaysBetween(First, Last) + 1,
-            FirstWeekDay = static_cast<int>(Types::WeekDay(First));
-  unsigned Count = 0;
-  for (int WeekDay = 0; WeekDay < 7; ++WeekDay) {
-    if (Sessions.WeekDayBegin[WeekDay] % Length == 0 || Sessions.SessionLength(WeekDay) == 0) continue;
-    const int FirstOne = (WeekDay - FirstWeekDay + 7) % 7;
-    if (FirstOne < NumDays) Count += (NumDays - 1 - FirstOne) / 7 + 1;
-  }
-  return Count;
-}
-
 }  // namespace
 
 CChartTicks::CChartTicks(CBlockFile File_, CBlockFile& DayFile, TTimeRangePtr pTimeRange_)
@@ -124,12 +110,13 @@ void CChartTicks::GetFromTicks(std::vector<CBar>& Out, unsigned TimeFrame, const
   CHECK_INPUT(TickFileDayPos.contains(Begin.Day),
               "TickFileDayPos.find(Begin.GetDay())!=TickFileDayPos.end()");
   const unsigned Length = Types::SecondFactor0(TimeFrame);
+  CTickLastBarData Buffer(pTimeRange, TimeFrame);
+  // The open seconds of the range may keep the bar before it too, but a day may hold more bars than they
+  // make, and the bars follow the data set's sessions, which may be far longer than those of `End`.
   const std::uint64_t NumBars =
-      (End - Begin) / Length + 2ULL + NumLateBegins(*pTimeRange, Begin.Day, End.Day, Length);
-  // The bars follow the data set's sessions, which may be far longer than those of `End`.
+      std::max<std::uint64_t>((End - Begin) / Length + 2ULL, Buffer.NumBars(Begin, End));
   CHECK_INPUT(NumBars < MaxNumBars && pTimeRange->SubTimes(End, Begin) / Length < MaxNumBars,
               "NumBars < 1000000");
-  CTickLastBarData Buffer(pTimeRange, TimeFrame);
   Buffer.Activate(NumBars);
 
   const std::optional<CTick> Last = Feed(Buffer, Begin.Day, End);
