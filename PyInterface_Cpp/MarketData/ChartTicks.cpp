@@ -15,6 +15,16 @@ CTick Decode(const RawTick& Raw, unsigned Day) {
   return {{Day, Raw.GetSeconds()}, ChartPrice(Raw.BidPips), ChartPrice(static_cast<int>(Raw.GetAskPips()))};
 }
 
+/// The last second at or before `Time` inside a session, if a session lies in the week up to it.
+std::optional<CSimpleTime> LastOpenSecond(const CTimeRange& Sessions, CSimpleTime Time) {
+  for (int i = 0; i <= 7; ++i, Time = {Types::DayDec(Time.Day), SecondsPerDay - 1}) {
+    const unsigned WeekDay = Types::WeekDay(Time.Day);
+    const unsigned Begin = Sessions.WeekDayBegin[WeekDay], End = Sessions.WeekDayEnd[WeekDay];
+    if (Begin < End && Time.Seconds >= Begin) return CSimpleTime{Time.Day, std::min(Time.Seconds, End - 1)};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 CChartTicks::CChartTicks(CBlockFile File_, CBlockFile& DayFile, TTimeRangePtr pTimeRange_)
@@ -121,9 +131,11 @@ void CChartTicks::GetFromTicks(std::vector<CBar>& Out, unsigned TimeFrame, const
 
   const std::optional<CTick> Last = Feed(Buffer, Begin.Day, End);
   if (!Last) return;
-  for (CTime Time = CTime(Last->Time, pTimeRange) - Last->GetSeconds() % Length + Length; Time <= End;
-       Time += Length) {
-    Buffer.Tick(CTick{Time, Last->Bid, Last->Ask});
+  // The last bar goes on flat up to `End`: one tick at the last open second opens every bar before it. Steps
+  // of a bar's length in open seconds would leave out the bars after the last step where a session is shorter
+  // than a day or begins inside a bar.
+  if (const auto Final = LastOpenSecond(*pTimeRange, End); Final && *Final > Last->Time) {
+    Buffer.Tick(CTick{*Final, Last->Bid, Last->Ask});
   }
   Buffer.bFilled = true;
   Buffer.GetLast(Out, static_cast<int>(std::min<std::uint64_t>(NumBars, Buffer.NumBarsSeen)), 0);

@@ -238,8 +238,18 @@ class BarsFromTicksTest(TickDataSetTest):
         self.assertEqual(bars[-1], bar_of(MONDAY, 0, [close_of(FRIDAY)] + quotes(MONDAY, 0, 0)))
 
     def test_the_last_bar_continues_flat_to_the_end(self):
-        self.assertEqual(self.get(HOUR, (TUESDAY, 82800), (WEDNESDAY, 3700))[-2:],
-                         [bar_of(WEDNESDAY, second, [close_of(TUESDAY)]) for second in (0, 3600)])
+        # Up to the last bar that has opened by the end, also where a session begins inside a bar.
+        friday = 20100115
+        for session, time_frame, begin, end, flat in [
+                ((0, 86400), HOUR, (TUESDAY, 82800), (WEDNESDAY, 3700), [(WEDNESDAY, 0), (WEDNESDAY, 3600)]),
+                ((34200, 57600), HOUR, (TUESDAY, 54000), (WEDNESDAY, 44400),
+                 [(WEDNESDAY, 3600 * hour) for hour in range(9, 13)]),
+                ((34200, 57600), DAY, (TUESDAY, 0), (friday, 43200), [(day, 0) for day in (WEDNESDAY, 20100114, friday)])]:
+            self.set_session(*session)
+            bars = self.get(time_frame, begin, end)
+            close = quotes(TUESDAY, 0, session[1] - 1)[-1]
+            self.assertEqual(bars[-len(flat):], [bar_of(day, second, [close]) for day, second in flat])
+            self.assertEqual(bars[-len(flat) - 1].day, TUESDAY)
 
     def test_time_frames_above_a_day_open_a_bar_each_day(self):
         self.assertEqual(times(self.get(DAY + 1, (FRIDAY, 0), (TUESDAY, 600))),
