@@ -16,11 +16,17 @@ public:
   void Tick(const CTick& Tick) override;
   void Tick(const CBar& Bar) override;
 
+  /// The number of bars it opens from the one that holds `From` up to `To`, both included: those of the days
+  /// between, and on the last day those whose session has begun by `To`.
+  std::uint64_t NumBars(const CSimpleTime& From, const CSimpleTime& To) const;
+
   const unsigned TimeFrame;
 
 private:
   /// Opens the bars of the tick's day from second `Start` up to the tick, then folds the tick in.
   void TickTF(const CTick& Tick, std::uint64_t Start);
+  /// The number of bars it opens on a weekday from second `First` to second `Last`, both included.
+  std::uint64_t NumBarsOn(unsigned WeekDay, std::uint64_t First, std::uint64_t Last) const;
 
   const std::uint64_t TFSec;
 };

@@ -15,18 +15,14 @@ CTick Decode(const RawTick& Raw, unsigned Day) {
   return {{Day, Raw.GetSeconds()}, ChartPrice(Raw.BidPips), ChartPrice(static_cast<int>(Raw.GetAskPips()))};
 }
 
-/// The days from `First` to `Last` on which a session begins inside a bar: each has one bar more than its
-/// open seconds make.
-unsigned NumLateBegins(const CTimeRange& Sessions, unsigned First, unsigned Last, unsigned Length) {
-  const int NumDays = Types::DaysBetween(First, Last) + 1,
-            FirstWeekDay = static_cast<int>(Types::WeekDay(First));
-  unsigned Count = 0;
-  for (int WeekDay = 0; WeekDay < 7; ++WeekDay) {
-    if (Sessions.WeekDayBegin[WeekDay] % Length == 0 || Sessions.SessionLength(WeekDay) == 0) continue;
-    const int FirstOne = (WeekDay - FirstWeekDay + 7) % 7;
-    if (FirstOne < NumDays) Count += (NumDays - 1 - FirstOne) / 7 + 1;
+/// The last second at or before `Time` inside a session, if a session lies in the week up to it.
+std::optional<CSimpleTime> LastOpenSecond(const CTimeRange& Sessions, CSimpleTime Time) {
+  for (int i = 0; i <= 7; ++i, Time = {Types::DayDec(Time.Day), SecondsPerDay - 1}) {
+    const unsigned WeekDay = Types::WeekDay(Time.Day);
+    const unsigned Begin = Sessions.WeekDayBegin[WeekDay], End = Sessions.WeekDayEnd[WeekDay];
+    if (Begin < End && Time.Seconds >= Begin) return CSimpleTime{Time.Day, std::min(Time.Seconds, End - 1)};
   }
-  return Count;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -124,19 +120,22 @@ void CChartTicks::GetFromTicks(std::vector<CBar>& Out, unsigned TimeFrame, const
   CHECK_INPUT(TickFileDayPos.contains(Begin.Day),
               "TickFileDayPos.find(Begin.GetDay())!=TickFileDayPos.end()");
   const unsigned Length = Types::SecondFactor0(TimeFrame);
+  CTickLastBarData Buffer(pTimeRange, TimeFrame);
+  // The open seconds of the range may keep the bar before it too, but a day may hold more bars than they
+  // make, and the bars follow the data set's sessions, which may be far longer than those of `End`.
   const std::uint64_t NumBars =
-      (End - Begin) / Length + 2ULL + NumLateBegins(*pTimeRange, Begin.Day, End.Day, Length);
-  // The bars follow the data set's sessions, which may be far longer than those of `End`.
+      std::max<std::uint64_t>((End - Begin) / Length + 2ULL, Buffer.NumBars(Begin, End));
   CHECK_INPUT(NumBars < MaxNumBars && pTimeRange->SubTimes(End, Begin) / Length < MaxNumBars,
               "NumBars < 1000000");
-  CTickLastBarData Buffer(pTimeRange, TimeFrame);
   Buffer.Activate(NumBars);
 
   const std::optional<CTick> Last = Feed(Buffer, Begin.Day, End);
   if (!Last) return;
-  for (CTime Time = CTime(Last->Time, pTimeRange) - Last->GetSeconds() % Length + Length; Time <= End;
-       Time += Length) {
-    Buffer.Tick(CTick{Time, Last->Bid, Last->Ask});
+  // The last bar goes on flat up to `End`: one tick at the last open second opens every bar before it. Steps
+  // of a bar's length in open seconds would leave out the bars after the last step where a session is shorter
+  // than a day or begins inside a bar.
+  if (const auto Final = LastOpenSecond(*pTimeRange, End); Final && *Final > Last->Time) {
+    Buffer.Tick(CTick{*Final, Last->Bid, Last->Ask});
   }
   Buffer.bFilled = true;
   Buffer.GetLast(Out, static_cast<int>(std::min<std::uint64_t>(NumBars, Buffer.NumBarsSeen)), 0);

@@ -183,6 +183,42 @@ TEST(TickBuffer, LongTimeFramesOpenABarOnEachDayWithASession) {
   EXPECT_THAT(Opened(Late), ElementsAre(TSummary{20010105, 0, 2, 2}, TSummary{20010108, 0, 2, 3}));
 }
 
+TEST(TickBuffer, CountsTheBarsThatItOpensBetweenTwoTimes) {
+  const TTimeRangePtr Late = WeekDaySessions(Clock(9, 30), Clock(16)), Early = WeekDaySessions(0, Clock(16)),
+                      Odd = WeekDaySessions(Clock(9, 30), Clock(16, 15));
+  const struct {
+    TTimeRangePtr pSessions;
+    unsigned TimeFrame;
+    CSimpleTime From, To;
+    std::uint64_t NumBars;
+  } Cases[] = {
+      {Late, OneHour, {20010104, 0}, {20010108, Clock(12)}, 7 + 7 + 4},
+      {Late, OneHour, {20010104, Clock(10, 15)}, {20010108, Clock(9, 10)}, 6 + 7},
+      {Late, OneHour, {20010104, Clock(10, 15)}, {20010108, Clock(9, 30)}, 6 + 7 + 1},
+      {Late, OneDay, {20010104, Clock(12)}, {20010108, 0}, 2},
+      {Early, OneDay, {20010104, 0}, {20010108, 0}, 3},
+      {GetDefaultTimeRange(), OneWeek, {20010104, 0}, {20010115, 0}, 2 + 5 + 1},
+      {Odd, MakeTimeFrame0(_TU_MINUTE, 30), {20010104, Clock(16, 10)}, {20010104, Clock(23)}, 1},
+      {Late, OneHour, {20010106, Clock(10)}, {20010106, Clock(11)}, 0},
+      {Late, OneHour, {20010108, 0}, {20010105, 0}, 0},
+  };
+  for (const auto& Case : Cases) {
+    CTickLastBarData Buffer(Case.pSessions, Case.TimeFrame);
+    EXPECT_EQ(Buffer.NumBars(Case.From, Case.To), Case.NumBars) << Case.From << " to " << Case.To;
+    // It opens them when fed a tick every five minutes, and one at `To`.
+    Buffer.Activate(1000);
+    for (CSimpleTime Time = Case.From; Time < Case.To; Time = DefaultTime(Time.Day, Time.Seconds) + 300) {
+      Buffer.Tick(CTick{Time, 1, 1});
+    }
+    if (Case.From <= Case.To) Buffer.Tick(CTick{Case.To, 1, 1});
+    const CSimpleTime FirstBar{
+        Case.From.Day, Case.From.Seconds / SecondFactor0(Case.TimeFrame) * SecondFactor0(Case.TimeFrame)};
+    const auto Opened = std::span(Buffer.Bars).first(Buffer.NumBarsSeen);
+    EXPECT_EQ(std::ranges::count_if(Opened, [&](const CBar& Bar) { return Bar.Time >= FirstBar; }),
+              Case.NumBars);
+  }
+}
+
 TEST(TickBuffer, CrossesDecadesOfSecondBarsWithoutBuildingThemAll) {
   CTickLastBarData Buffer(GetDefaultTimeRange(), MakeTimeFrame0(_TU_SECOND, 1));
   Buffer.Activate(3);

@@ -53,6 +53,16 @@ def times(bars):
     return [bar[:2] for bar in bars]
 
 
+def grouped(ticks, length):
+    """The bars of the ticks in periods of `length` seconds from midnight, each opening at the close before it."""
+    bars, close = [], []
+    for (day, second), group in itertools.groupby(ticks, lambda tick: (tick.day, tick.second // length * length)):
+        prices = [(tick.bid, tick.ask) for tick in group]
+        bars.append(bar_of(day, second, close + prices))
+        close = prices[-1:]
+    return bars
+
+
 class TickDataSetTest(TestCase):
     def setUp(self):
         self.base = os.path.join(self.make_folder(), 'prices')
@@ -246,12 +256,40 @@ class BarsFromTicksTest(TickDataSetTest):
         self.assertEqual(bars[-1], bar_of(MONDAY, 0, [close_of(FRIDAY)] + quotes(MONDAY, 0, 0)))
 
     def test_the_last_bar_continues_flat_to_the_end(self):
-        self.assertEqual(self.get(HOUR, (TUESDAY, 82800), (WEDNESDAY, 3700))[-2:],
-                         [bar_of(WEDNESDAY, second, [close_of(TUESDAY)]) for second in (0, 3600)])
+        # Up to the last bar that has opened by the end, also where a session begins inside a bar.
+        friday = 20100115
+        for session, time_frame, begin, end, flat in [
+                ((0, 86400), HOUR, (TUESDAY, 82800), (WEDNESDAY, 3700), [(WEDNESDAY, 0), (WEDNESDAY, 3600)]),
+                ((34200, 57600), HOUR, (TUESDAY, 54000), (WEDNESDAY, 44400),
+                 [(WEDNESDAY, 3600 * hour) for hour in range(9, 13)]),
+                ((34200, 57600), DAY, (TUESDAY, 0), (friday, 43200), [(day, 0) for day in (WEDNESDAY, 20100114, friday)])]:
+            self.set_session(*session)
+            bars = self.get(time_frame, begin, end)
+            close = quotes(TUESDAY, 0, session[1] - 1)[-1]
+            self.assertEqual(bars[-len(flat):], [bar_of(day, second, [close]) for day, second in flat])
+            self.assertEqual(bars[-len(flat) - 1].day, TUESDAY)
 
     def test_time_frames_above_a_day_open_a_bar_each_day(self):
         self.assertEqual(times(self.get(DAY + 1, (FRIDAY, 0), (TUESDAY, 600))),
                          [(FRIDAY, 0), (MONDAY, 0), (TUESDAY, 0)])
+
+    def test_a_long_request_keeps_the_bar_of_every_day(self):
+        # A day may hold more bars than its open seconds make: a session to 16:00 has its day bar all the same,
+        # a week gives a bar a day, and times on a session shorter than the data set's count for nothing.
+        rng = random.Random(7)
+        days = weekdays(MONDAY, 262)
+        ticks = [Tick(day, second, bid, bid + rng.randrange(1, 9))
+                 for day in days for second in xrange(0, 86400, 3600) for bid in [rng.randrange(13000, 14000)]]
+        write_tick_data_set(self.path, ticks)
+        week = 4 << 16 | 1
+        for session_end, time_frame, length, num_days, times_session in [
+                (57600, DAY, 86400, 10, 57600), (86400, week, 86400, 261, 86400), (86400, HOUR, 3600, 2, 3600)]:
+            self.set_session(0, session_end)
+            times_table = lib.MakeNewTimeRange()([(0, times_session)] * 5 + [(0, 0)] * 2)
+            begin, end = lib.NewTime(MONDAY, 0, times_table), lib.NewTime(days[num_days - 1], 86399, times_table)
+            bars = lib.MakeGetPrefetchedData()(self.path, time_frame, self.table, begin, end, False)
+            inside = [tick for tick in ticks if tick.day < days[num_days] and tick.second < session_end]
+            self.assertEqual(map(in_pips, bars), grouped(inside, length))
 
     def test_what_the_ticks_cannot_answer_is_refused(self):
         self.assertGetRefused('TickFileDayPos.find(Begin.GetDay())!=TickFileDayPos.end()',
@@ -280,14 +318,8 @@ class SessionThatOpensInsideAnHourTest(TickDataSetTest, backtests.TestCase):
         write_tick_data_set(self.path, self.ticks)
 
     def expected(self, length):
-        """The bars from the second day on, each opening at the close of the one before it."""
-        bars, close = [], []
-        period = lambda tick: (tick.day, tick.second // length * length)
-        for (day, second), ticks in itertools.groupby(self.ticks, period):
-            prices = [(tick.bid, tick.ask) for tick in ticks]
-            bars.append(bar_of(day, second, close + prices))
-            close = prices[-1:]
-        return [bar for bar in bars if bar.day != self.DAYS[0]]
+        """The bars from the second day on."""
+        return [bar for bar in grouped(self.ticks, length) if bar.day != self.DAYS[0]]
 
     def test_a_backtest_calls_its_strategy_at_every_bar_with_its_prices(self):
         script = """calls.append((Time[0].Day, Time[0].Second))
