@@ -78,7 +78,10 @@ void CCurrentSetter::EnterChart(CBarGetter& Chart, unsigned TF, bool bGetTFBar) 
   const auto End = Chart.Bars.end() - Start;
   auto First = End;
   while (First != Chart.Bars.begin() && (First[-1].Time >= TFBar.Time || First[-1].LastAsk == 0)) --First;
-  SavedBar = std::exchange(TFBar, GetTFBar(TFBar.Time, CBarRange(std::span(First, End))));
+  // A chart that begins in the middle of the period lacks its first bars.
+  const std::span<const CBar> Earlier =
+      First == Chart.Bars.begin() ? Chart.GetEarlierBars(TFBar.Time) : std::span<const CBar>();
+  SavedBar = std::exchange(TFBar, GetTFBar(TFBar.Time, CBarRange(Earlier, std::span(First, End))));
   Sub.RebuiltAt = BarsAgo;
   pRebuilt = &Sub;
 }

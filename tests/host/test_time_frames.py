@@ -54,6 +54,16 @@ class ChartTest(script_charts.TestCase):
                                                  [group[count - 1].close, previous[3]])
                     previous = merged(group)
 
+    def test_a_chart_that_begins_in_mid_month_rebuilds_the_month_from_its_first_day(self):
+        bars = random_bars(300, first_day=20100101)
+        skip = [bar.day % 100 for bar in bars].index(20)
+        months = dict((bar.day, group[:count]) for group in grouped(bars, 'Month')
+                      for count, bar in enumerate(group, 1))
+        with self.chart(bars, skip=skip):
+            for ago, bar in enumerate(reversed(bars[skip:])):
+                with window(ago):
+                    self.assertEqual(bar_of(Month, 0), merged(months[bar.day]), bar.day)
+
     def test_the_periods_at_both_ends_of_a_chart_are_whole(self):
         # Records of the evening, from a Wednesday to a Monday.
         bars = [bar._replace(second=57600) for bar in random_bars(16)]
