@@ -55,6 +55,10 @@ ILastBarData& CSimulBarData::AddBuffer(int Ticker, unsigned TF) const {
   } else {
     pBuffer = MakePeriodBuffer(GetTimeRange(Ticker), TF);
   }
+  // From now on it takes every record, and it knows what it has missed.
+  pBuffer->Activate(1);
+  if (const CTick& Last = Entries[Ticker].LastTick; Last.GetDay())
+    pBuffer->MissedUpTo({Last.Time, GetTimeRange(Ticker)});
   std::vector<CTFBuffer>& TFBars = Entries[Ticker].TFBars;
   const auto Place = std::ranges::lower_bound(TFBars, TF, {}, &CTFBuffer::TF);
   return *TFBars.insert(Place, {TF, std::move(pBuffer)})->pBuffer;

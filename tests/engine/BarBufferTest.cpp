@@ -81,14 +81,16 @@ TEST_F(BarRing, GrowthKeepsTheBarsOfAFilledRing) {
   EXPECT_THAT(Closes(Ring.GetRange(5, 0)), ElementsAre(2, 3, 4, 5, 6));
 }
 
-TEST_F(BarRing, GrowthRestartsAnUnfilledRingEvenInMidPeriod) {
+TEST_F(BarRing, GrowthKeepsTheBarsOfAnUnfilledRingEvenInMidPeriod) {
   Ring.HasEnoughBars(2);
   Feed(1);
   Ring.HasEnoughBars(3);
-  EXPECT_EQ(Ring.NumAvailableBars(), -1);
+  EXPECT_EQ(Ring.NumAvailableBars(), 0);
   Ring.Tick(Flat(DefaultTime(Day, 60), 9));
   Feed(2);
-  EXPECT_THAT(Closes(Ring.GetRange(3, 0)), ElementsAre(9, 2, 3));
+  const CBarRange Bars = Ring.GetRange(3, 0);
+  EXPECT_THAT(Closes(Bars), ElementsAre(9, 2, 3));
+  EXPECT_EQ(Bars.front().FirstBid, 1) << "the day's first record";
 }
 
 TEST_F(BarRing, ABarWithoutABidCountsAsAnEmptySlot) {

@@ -70,6 +70,41 @@ TEST(BarData, KeepsOneBufferPerInstrumentAndTimeFrame) {
   EXPECT_EQ(Data.GetBar(1, OneDay, 0), nullptr);
 }
 
+TEST(BarData, NeverHandsOutABarThatLacksTheStartOfItsPeriod) {
+  // On ticks, a month's bars are days.
+  const struct {
+    bool bTickData;
+    std::vector<unsigned> Days;
+    double Newest;
+  } Cases[] = {{false, {20010130, 20010131, 20010201}, 4}, {true, {20010130, 20010131}, 3}};
+  for (const auto& Case : Cases) {
+    CSimulBarData Data = TwoInstruments(Case.bTickData);
+    double Price = 0;
+    const auto Feed = [&](unsigned Day) {
+      const CTime Time = DefaultTime(Day, Clock(12));
+      ++Price;
+      if (Case.bTickData) return Data.Tick(0, CTick{Time, Price, Price});
+      Data.Tick(0, Flat(Time, Price));
+    };
+    const int NumDays = static_cast<int>(Case.Days.size()) + 1;
+    Data.GetRange(0, OneDay, NumDays, 0);
+    Feed(20010129);
+    Data.GetRange(0, OneMonth, 2, 0);
+    for (const unsigned Day : Case.Days) Feed(Day);
+    EXPECT_THAT(Closes(Data.GetRange(0, OneMonth, 2, 0)), testing::IsEmpty()) << Case.bTickData;
+    EXPECT_THAT(Closes(Data.GetRange(0, OneMonth, 1, 0)), ElementsAre(Case.Newest)) << Case.bTickData;
+    EXPECT_THAT(Closes(Data.GetRange(0, OneDay, NumDays, 0)), testing::SizeIs(NumDays));
+    EXPECT_TRUE(Data.GetBuffer(0, OneDay).IsFirstBar(NumDays - 1));
+    EXPECT_FALSE(Data.GetBuffer(0, OneMonth).IsFirstBar(1));
+  }
+  // A buffer made at the end of a period has whole bars from the next one on.
+  CSimulBarData Data = TwoInstruments(false);
+  Data.Tick(0, Flat(DefaultTime(20010105), 1));
+  Data.GetRange(0, OneWeek, 1, 0);
+  Data.Tick(0, Flat(DefaultTime(20010108), 2));
+  EXPECT_THAT(Closes(Data.GetRange(0, OneWeek, 1, 0)), ElementsAre(2));
+}
+
 TEST(BarData, RefusesWhatDoesNotExist) {
   for (const int Currency : {-1, 2, INT_MAX}) {
     EXPECT_REFUSED(TwoInstruments(false, Currency), "Tickers_[i].Currency < NumCurrencies");

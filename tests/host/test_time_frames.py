@@ -121,17 +121,18 @@ class BacktestTest(script_charts.TestCase, backtests.TestCase):
         return dict(self.calls)
 
     def test_ten_years_of_weeks_months_and_years(self):
-        bars = random_bars(2770, first_day=20000103)
+        bars = random_bars(2770, first_day=20000104)
         seen = self.run_script('''
-            if Init:
-                for frame in Week, Month, Year, Day:
-                    try: frame.Close[0]
-                    except AvailableBarError: pass
-            calls.append((Date[0], [bar_of(frame, 0) for frame in (Week, Month, Year)]))
+            def bar_or_none(frame):
+                try: return bar_of(frame, 0)
+                except AvailableBarError: return None
+            calls.append((Date[0], [bar_or_none(frame) for frame in (Week, Month, Year)]))
             ''', self.root(), {'bar_of': bar_of}, bars, first_day=bars[0].day)
         for column, period in enumerate(['Week', 'Month', 'Year']):
-            # The first of each lacks the day on which it was asked for.
-            for group in grouped(bars, period)[1:]:
+            groups = grouped(bars, period)
+            # Each is first read after the first record, in the middle of its first period.
+            self.assertEqual([seen[bar.day][column] for bar in groups[0]], [None] * len(groups[0]))
+            for group in groups[1:]:
                 for count, bar in enumerate(group, 1):
                     self.assertEqual(seen[bar.day][column], merged(group[:count]), (period, bar.day))
 
@@ -150,7 +151,8 @@ class BacktestTest(script_charts.TestCase, backtests.TestCase):
         root = self.root(Yearly='Save.Used = 1; return Year.Close[0]')
         seen = self.run_script('calls.append((Date[0], Yearly[2]))', root,
                                {'Yearly': root.indicator('Yearly')}, bars)
-        self.assertEqual([seen.get(bar.day) for bar in bars[30:]], [bar.close for bar in bars[30:]])
+        # The first year lacks its start.
+        self.assertEqual([seen.get(bar.day) for bar in bars[260:]], [bar.close for bar in bars[260:]])
 
     def test_a_value_that_read_another_time_frame_follows_its_bar_and_then_stays(self):
         # A strategy of years is called at every record.
