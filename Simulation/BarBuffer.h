@@ -100,8 +100,14 @@ private:
     CHECK_INPUT(BarsAgo >= 0);
     CHECK_INPUT(NumBars >= 0);
     const std::int64_t Total = std::int64_t{NumBars} + BarsAgo;
-    return Total != 0 && HasEnoughBars(Total) && NumBarsSeen - Total >= NumPartialBars;
+    if (Total == 0) return false;
+    // A ring that has grown goes on delivering the bars that it holds.
+    HasEnoughBars(Total);
+    return Total <= NumHeld() && NumBarsSeen - Total >= NumPartialBars;
   }
+
+  /// Until the ring is filled, its bars stand in order from the first slot.
+  std::int64_t NumHeld() const { return IsFilled() ? std::ssize(Bars) : Index + 1; }
 
   std::size_t SlotOf(int BarsAgo) const {
     return BarsAgo <= Index ? Index - BarsAgo : std::ssize(Bars) + Index - BarsAgo;
