@@ -15,9 +15,8 @@ IndicResultMap* GetChartResults(unsigned TimeFrame);
 /// The value stored for that bar. A dry run finds none.
 std::optional<double> HasIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset);
 
-/// The value of a bar that is still forming is computed again once the bar has changed. `bRepeatable` is
-/// false if that can be done only while it is the newest bar.
-void SetIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset, double Value, bool bRepeatable);
+/// The value of a bar that is still forming is computed again once the bar has changed.
+void SetIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset, double Value);
 
 /// Whether a persistent script may go on without a warm-up: its last call was for the bar before this one,
 /// and `Save` is still what that call left. The record is used up by asking.
