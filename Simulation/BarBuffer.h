@@ -65,6 +65,9 @@ public:
   /// Tells a buffer that begins in mid-run the time of the last record that it has not seen.
   virtual void MissedUpTo(const CTime& Time);
 
+  /// The number of bars that the ring holds. Until it is filled, they stand in order from the first slot.
+  std::int64_t NumHeld() const { return IsFilled() ? std::ssize(Bars) : Index + 1; }
+
   /// Whether no record came before the bar `BarsAgo`, which can be delivered.
   bool IsFirstBar(int BarsAgo) const {
     return !bMissedRecords && NumBarsSeen == static_cast<unsigned>(BarsAgo) + 1;
@@ -105,9 +108,6 @@ private:
     HasEnoughBars(Total);
     return Total <= NumHeld() && NumBarsSeen - Total >= NumPartialBars;
   }
-
-  /// Until the ring is filled, its bars stand in order from the first slot.
-  std::int64_t NumHeld() const { return IsFilled() ? std::ssize(Bars) : Index + 1; }
 
   std::size_t SlotOf(int BarsAgo) const {
     return BarsAgo <= Index ? Index - BarsAgo : std::ssize(Bars) + Index - BarsAgo;

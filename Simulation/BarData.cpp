@@ -46,6 +46,24 @@ void CSimulBarData::SetLastDay(unsigned D) {
   LastDay = D;
 }
 
+namespace {
+
+/// Gives a new buffer of weeks, months or years the days that `Days` holds, which are every record that the
+/// instrument had since the oldest of them. False if it holds none.
+bool TakeDays(IBarLastBarData& Buffer, ILastBarData& Days) {
+  const std::int64_t NumDays = std::min<std::int64_t>(Days.NumHeld(), Days.NumBarsSeen - Days.NumPartialBars);
+  const CBarRange Held = NumDays > 0 ? Days.GetRange(static_cast<int>(NumDays), 0) : CBarRange();
+  if (Held.empty()) return false;
+  const CTime& Oldest = Held.front().Time;
+  Buffer.Activate(Buffer.NumBars(Oldest, Held.back().Time));
+  if (!Days.IsFirstBar(static_cast<int>(NumDays) - 1))
+    Buffer.MissedUpTo({Types::DayDec(Oldest.Day), 0, Oldest.GetRange()});
+  for (const CBar& Day : Held) Buffer.Tick(Day);
+  return true;
+}
+
+}  // namespace
+
 ILastBarData& CSimulBarData::AddBuffer(int Ticker, unsigned TF) const {
   CHECK_INPUT(TF);
   CHECK_INPUT(IsEntry(Ticker), "int(TickerLastBars.size()) > Ticker");
@@ -53,12 +71,21 @@ ILastBarData& CSimulBarData::AddBuffer(int Ticker, unsigned TF) const {
   if (bTickData) {
     pBuffer = std::make_unique<CTickLastBarData>(GetTimeRange(Ticker), TF);
   } else {
-    pBuffer = MakePeriodBuffer(GetTimeRange(Ticker), TF);
+    auto pPeriods = MakePeriodBuffer(GetTimeRange(Ticker), TF);
+    // Days add up to weeks, months and years, so those begin with what has been kept of the days.
+    ILastBarData* pDays = FindBuffer(Ticker, Types::OneDay);
+    const bool bCalendar = TF == Types::OneWeek || TF == Types::OneMonth || TF == Types::OneYear;
+    if (bCalendar && pDays && TakeDays(*pPeriods, *pDays)) return Insert(Ticker, TF, std::move(pPeriods));
+    pBuffer = std::move(pPeriods);
   }
   // From now on it takes every record, and it knows what it has missed.
   pBuffer->Activate(1);
   if (const CTick& Last = Entries[Ticker].LastTick; Last.GetDay())
     pBuffer->MissedUpTo({Last.Time, GetTimeRange(Ticker)});
+  return Insert(Ticker, TF, std::move(pBuffer));
+}
+
+ILastBarData& CSimulBarData::Insert(int Ticker, unsigned TF, std::unique_ptr<ILastBarData> pBuffer) const {
   std::vector<CTFBuffer>& TFBars = Entries[Ticker].TFBars;
   const auto Place = std::ranges::lower_bound(TFBars, TF, {}, &CTFBuffer::TF);
   return *TFBars.insert(Place, {TF, std::move(pBuffer)})->pBuffer;

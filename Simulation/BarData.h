@@ -127,6 +127,7 @@ private:
   }
 
   ILastBarData& AddBuffer(int Ticker, unsigned TF) const;
+  ILastBarData& Insert(int Ticker, unsigned TF, std::unique_ptr<ILastBarData> pBuffer) const;
   void FindLatestTime();
 
   std::vector<CEntry> Entries;

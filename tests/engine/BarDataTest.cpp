@@ -71,32 +71,42 @@ TEST(BarData, KeepsOneBufferPerInstrumentAndTimeFrame) {
 }
 
 TEST(BarData, NeverHandsOutABarThatLacksTheStartOfItsPeriod) {
-  // On ticks, a month's bars are days.
+  // Fridays 26 January to Thursday 1 February close at 1 to 5; the month is asked for after the Monday.
+  const unsigned Days[] = {20010126, 20010129, 20010130, 20010131, 20010201};
+  const auto Feed = [&](CSimulBarData& Data, bool bTickData, int Day) {
+    const CTime Time = DefaultTime(Days[Day], Clock(12));
+    const double Price = Day + 1;
+    if (bTickData) return Data.Tick(0, CTick{Time, Price, Price});
+    Data.Tick(0, Flat(Time, Price));
+  };
+  // On bars, weeks, months and years begin with the days kept so far, if they reach back far enough.
   const struct {
-    bool bTickData;
-    std::vector<unsigned> Days;
-    double Newest;
-  } Cases[] = {{false, {20010130, 20010131, 20010201}, 4}, {true, {20010130, 20010131}, 3}};
+    int NumDaysKept;
+    std::vector<double> Months;
+  } Cases[] = {{5, {4, 5}}, {1, {}}, {0, {}}};
   for (const auto& Case : Cases) {
-    CSimulBarData Data = TwoInstruments(Case.bTickData);
-    double Price = 0;
-    const auto Feed = [&](unsigned Day) {
-      const CTime Time = DefaultTime(Day, Clock(12));
-      ++Price;
-      if (Case.bTickData) return Data.Tick(0, CTick{Time, Price, Price});
-      Data.Tick(0, Flat(Time, Price));
-    };
-    const int NumDays = static_cast<int>(Case.Days.size()) + 1;
-    Data.GetRange(0, OneDay, NumDays, 0);
-    Feed(20010129);
+    CSimulBarData Data = TwoInstruments(false);
+    if (Case.NumDaysKept) Data.GetRange(0, OneDay, Case.NumDaysKept, 0);
+    for (const int Day : {0, 1}) Feed(Data, false, Day);
     Data.GetRange(0, OneMonth, 2, 0);
-    for (const unsigned Day : Case.Days) Feed(Day);
-    EXPECT_THAT(Closes(Data.GetRange(0, OneMonth, 2, 0)), testing::IsEmpty()) << Case.bTickData;
-    EXPECT_THAT(Closes(Data.GetRange(0, OneMonth, 1, 0)), ElementsAre(Case.Newest)) << Case.bTickData;
-    EXPECT_THAT(Closes(Data.GetRange(0, OneDay, NumDays, 0)), testing::SizeIs(NumDays));
-    EXPECT_TRUE(Data.GetBuffer(0, OneDay).IsFirstBar(NumDays - 1));
-    EXPECT_FALSE(Data.GetBuffer(0, OneMonth).IsFirstBar(1));
+    for (const int Day : {2, 3, 4}) Feed(Data, false, Day);
+    const CBarRange Months = Data.GetRange(0, OneMonth, 2, 0);
+    EXPECT_EQ(Closes(Months), Case.Months) << Case.NumDaysKept;
+    if (!Months.empty()) {
+      EXPECT_EQ(Months.front().FirstBid, 1);
+    }
+    EXPECT_THAT(Closes(Data.GetRange(0, OneMonth, 1, 0)), ElementsAre(5));
   }
+  // On ticks, a month's bars are days.
+  CSimulBarData Ticks = TwoInstruments(true);
+  Ticks.GetRange(0, OneDay, 5, 0);
+  for (const int Day : {0, 1}) Feed(Ticks, true, Day);
+  Ticks.GetRange(0, OneMonth, 2, 0);
+  for (const int Day : {2, 3}) Feed(Ticks, true, Day);
+  EXPECT_THAT(Closes(Ticks.GetRange(0, OneMonth, 2, 0)), testing::IsEmpty());
+  EXPECT_THAT(Closes(Ticks.GetRange(0, OneMonth, 1, 0)), ElementsAre(4));
+  EXPECT_TRUE(Ticks.GetBuffer(0, OneDay).IsFirstBar(3));
+  EXPECT_FALSE(Ticks.GetBuffer(0, OneMonth).IsFirstBar(1));
   // A buffer made at the end of a period has whole bars from the next one on.
   CSimulBarData Data = TwoInstruments(false);
   Data.Tick(0, Flat(DefaultTime(20010105), 1));

@@ -76,7 +76,7 @@ class Errors(StrategyCase):
         self.assertIn('Bar 6 not available yet\n', self.printed.errors)
 
     def test_neither_branch_is_taken_on_a_missing_bar(self):
-        self.assertEqual(self.run_script('log("up" if Week.Close > 0 else "down")', [10]), [])
+        self.assertEqual(self.run_script('log("up" if Day.X2.Close > 0 else "down")', [10]), [])
 
     def test_a_failed_indicator_leaves_no_window_price_or_time_frame_behind(self):
         broken = scripts.Root({'Broken': 'return Price[0] / 0'}).indicator('Broken', period=4)

@@ -197,16 +197,11 @@ class BacktestTest(script_charts.TestCase, backtests.TestCase):
     def test_ten_years_of_weeks_months_and_years(self):
         bars = random_bars(2770, first_day=20000104)
         seen = self.run_script('''
-            def bar_or_none(frame):
-                try: return bar_of(frame, 0)
-                except AvailableBarError: return None
-            calls.append((Date[0], [bar_or_none(frame) for frame in (Week, Month, Year)]))
+            calls.append((Date[0], [bar_of(frame, 0) for frame in (Week, Month, Year)]))
             ''', self.root(), {'bar_of': bar_of}, bars, first_day=bars[0].day)
+        # The run's buffer of days holds its first record, from which the others then begin.
         for column, period in enumerate(['Week', 'Month', 'Year']):
-            groups = grouped(bars, period)
-            # Each is first read after the first record, in the middle of its first period.
-            self.assertEqual([seen[bar.day][column] for bar in groups[0]], [None] * len(groups[0]))
-            for group in groups[1:]:
+            for group in grouped(bars, period):
                 for count, bar in enumerate(group, 1):
                     self.assertEqual(seen[bar.day][column], merged(group[:count]), (period, bar.day))
 
@@ -229,7 +224,7 @@ class BacktestTest(script_charts.TestCase, backtests.TestCase):
         # The first week and month are not whole, and deeper reads wait for the run to keep more bars.
         for bar in bars[8:]:
             values = seen.get(bar.day, [None] * len(expected[bar.day]))
-            if bar.day > 20000501:
+            if bar.day > 20000601:
                 self.assertEqual(values, expected[bar.day], bar.day)
             else:
                 self.assertEqual([value for value, right in zip(values, expected[bar.day]) if value is not None],
