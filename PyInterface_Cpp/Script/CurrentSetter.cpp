@@ -60,7 +60,10 @@ int Align(CBacktestBarGetter& Getter, const CSimpleTime& Time, bool bBefore, uns
 /// What had not begun when `Outer` was at the bar `Start`.
 CSimpleTime HorizonOf(CBacktestBarGetter& Outer, int Start) {
   if (Start == 0) return Outer.Horizon;
-  const CSimpleTime Next = TimeOf(Outer, Start - 1);
+  const CBar& NextBar = Outer.GetBar(Start - 1);
+  // Without it there is no bar `Start` either.
+  if (NextBar.GetDay() == 0) throw CAvailableBarError(Start);
+  const CSimpleTime Next = NextBar.Time;
   return Outer.Horizon.Day != 0 && Outer.Horizon < Next ? Outer.Horizon : Next;
 }
 
