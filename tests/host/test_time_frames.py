@@ -217,18 +217,25 @@ class BacktestTest(script_charts.TestCase, backtests.TestCase):
 
     def test_ten_years_of_past_bars_see_other_time_frames_as_they_were_then(self):
         bars = random_bars(2610, first_day=20000103)
-        root = self.root(**HISTORY_SOURCES)
-        seen = self.run_script(HISTORY_SCRIPT, root, {'reads': history_reads(root), 'tried': tried}, bars,
-                               first_day=bars[0].day)
         expected = python_history(bars)
-        # The first week and month are not whole, and deeper reads wait for the run to keep more bars.
-        for bar in bars[8:]:
-            values = seen.get(bar.day, [None] * len(expected[bar.day]))
-            if bar.day > 20000601:
-                self.assertEqual(values, expected[bar.day], bar.day)
-            else:
-                self.assertEqual([value for value, right in zip(values, expected[bar.day]) if value is not None],
-                                 [right for value, right in zip(values, expected[bar.day]) if value is not None])
+        # Waiting for 40 days keeps the bars of a month and more from the start.
+        for needed_period in 40, None:
+            del self.calls[:]
+            root = self.root(**HISTORY_SOURCES)
+            seen = self.run_script(HISTORY_SCRIPT, root, {'reads': history_reads(root), 'tried': tried}, bars,
+                                   first_day=bars[0].day, needed_period=needed_period)
+            if needed_period:
+                self.assertEqual(sorted(seen), [bar.day for bar in bars[needed_period:]])
+                self.assertEqual([seen[day] for day in sorted(seen)], [expected[day] for day in sorted(seen)])
+                continue
+            # Reads that reach further back than before wait for the run to keep those bars.
+            for bar in bars[8:]:
+                values = seen.get(bar.day, [None] * len(expected[bar.day]))
+                if bar.day > 20000601:
+                    self.assertEqual(values, expected[bar.day], bar.day)
+                else:
+                    self.assertEqual([value for value in values if value is not None],
+                                     [right for value, right in zip(values, expected[bar.day]) if value is not None])
 
     def test_past_bars_see_the_week_of_another_instrument_and_of_a_price_as_they_were_then(self):
         other, own = random_bars(80, seed=2), random_bars(80)
