@@ -48,9 +48,11 @@ void CSimulBarData::SetLastDay(unsigned D) {
 
 namespace {
 
+bool IsCalendar(unsigned TF) { return TF == Types::OneWeek || TF == Types::OneMonth || TF == Types::OneYear; }
+
 /// Gives a new buffer of weeks, months or years the days that `Days` holds, which are every record that the
-/// instrument had since the oldest of them. False if it holds none.
-bool TakeDays(IBarLastBarData& Buffer, ILastBarData& Days) {
+/// instrument had since the oldest of them, or since `Missed` if that is their first. False if it holds none.
+bool TakeDays(IBarLastBarData& Buffer, ILastBarData& Days, const CTime& Missed) {
   const std::int64_t NumDays = std::min<std::int64_t>(Days.NumHeld(), Days.NumBarsSeen - Days.NumPartialBars);
   const CBarRange Held = NumDays > 0 ? Days.GetRange(static_cast<int>(NumDays), 0) : CBarRange();
   if (Held.empty()) return false;
@@ -58,6 +60,8 @@ bool TakeDays(IBarLastBarData& Buffer, ILastBarData& Days) {
   Buffer.Activate(Buffer.NumBars(Oldest, Held.back().Time));
   if (!Days.IsFirstBar(static_cast<int>(NumDays) - 1))
     Buffer.MissedUpTo({Types::DayDec(Oldest.Day), 0, Oldest.GetRange()});
+  else if (Missed.Day != 0)
+    Buffer.MissedUpTo(Missed);
   for (const CBar& Day : Held) Buffer.Tick(Day);
   return true;
 }
@@ -67,21 +71,30 @@ bool TakeDays(IBarLastBarData& Buffer, ILastBarData& Days) {
 ILastBarData& CSimulBarData::AddBuffer(int Ticker, unsigned TF) const {
   CHECK_INPUT(TF);
   CHECK_INPUT(IsEntry(Ticker), "int(TickerLastBars.size()) > Ticker");
+  const CEntry& Entry = Entries[Ticker];
+  // What came before the run's first record is not known, only whether the records were read from a
+  // session day that still belongs to the period.
+  const TTimeRangePtr& pRange = GetTimeRange(Ticker);
+  const CTime Unread = !bTickData && IsCalendar(TF) && Entry.ReadFrom != 0
+                           ? CTime(pRange->SubDate(Entry.ReadFrom, 1), 0, pRange)
+                           : CTime();
   std::unique_ptr<ILastBarData> pBuffer;
   if (bTickData) {
-    pBuffer = std::make_unique<CTickLastBarData>(GetTimeRange(Ticker), TF);
+    pBuffer = std::make_unique<CTickLastBarData>(pRange, TF);
   } else {
-    auto pPeriods = MakePeriodBuffer(GetTimeRange(Ticker), TF);
+    auto pPeriods = MakePeriodBuffer(pRange, TF);
     // Days add up to weeks, months and years, so those begin with what has been kept of the days.
     ILastBarData* pDays = FindBuffer(Ticker, Types::OneDay);
-    const bool bCalendar = TF == Types::OneWeek || TF == Types::OneMonth || TF == Types::OneYear;
-    if (bCalendar && pDays && TakeDays(*pPeriods, *pDays)) return Insert(Ticker, TF, std::move(pPeriods));
+    if (IsCalendar(TF) && pDays && TakeDays(*pPeriods, *pDays, Unread))
+      return Insert(Ticker, TF, std::move(pPeriods));
     pBuffer = std::move(pPeriods);
   }
   // From now on it takes every record, and it knows what it has missed.
   pBuffer->Activate(1);
-  if (const CTick& Last = Entries[Ticker].LastTick; Last.GetDay())
-    pBuffer->MissedUpTo({Last.Time, GetTimeRange(Ticker)});
+  if (Entry.LastTick.GetDay())
+    pBuffer->MissedUpTo({Entry.LastTick.Time, pRange});
+  else if (Unread.Day != 0)
+    pBuffer->MissedUpTo(Unread);
   return Insert(Ticker, TF, std::move(pBuffer));
 }
 

@@ -46,6 +46,13 @@ public:
   /// `GetLastTime()` without the table.
   const CSimpleTime& GetLatestTime() const { return LatestTime; }
 
+  /// The day from which the run reads an instrument's records. A week, month or year that began before it
+  /// lacks its start.
+  void SetReadFrom(int Ticker, unsigned Day) {
+    CHECK_INPUT(IsEntry(Ticker));
+    Entries[Ticker].ReadFrom = Day;
+  }
+
   /// The day of the record fed last.
   unsigned GetLastDay() const { return LastDay; }
   void SetLastDay(unsigned D);
@@ -101,6 +108,7 @@ private:
   struct CEntry {
     CTick FirstTick, LastTick;
     mutable std::vector<CTFBuffer> TFBars;  ///< a few, by increasing time frame
+    unsigned ReadFrom = 0;                  ///< 0 if the run reads every record
   };
 
   bool IsEntry(int T) const { return T >= 0 && T < std::ssize(Entries); }

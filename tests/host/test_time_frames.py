@@ -205,6 +205,22 @@ class BacktestTest(script_charts.TestCase, backtests.TestCase):
                 for count, bar in enumerate(group, 1):
                     self.assertEqual(seen[bar.day][column], merged(group[:count]), (period, bar.day))
 
+    def test_a_run_that_begins_in_mid_month_gives_its_first_month_whole_or_not_at_all(self):
+        # Reading begins six weekdays before the 20th, on the 12th, a holiday: the days kept then hold every
+        # record that the run has read, but not the month's first days.
+        bars = [bar for bar in random_bars(300, first_day=20100101) if bar.day != 20100112]
+        first = [bar.day % 100 for bar in bars].index(20)
+        seen = self.run_script('''
+            try: calls.append((Date[0], bar_of(Month, 0)))
+            except AvailableBarError: calls.append((Date[0], None))
+            ''', self.root(), {'bar_of': bar_of}, bars, first_day=bars[first].day, needed_period=5)
+        months = grouped(bars, 'Month')
+        for count, bar in enumerate(months[0][first:], first + 1):
+            self.assertIsNone(seen[bar.day], bar.day)
+        for group in months[1:]:
+            for count, bar in enumerate(group, 1):
+                self.assertEqual(seen[bar.day], merged(group[:count]), bar.day)
+
     def test_past_bars_see_instruments_of_their_time_frame_as_they_were_then(self):
         other, own = random_bars(80, seed=2), random_bars(80)
         del other[60]
