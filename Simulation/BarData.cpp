@@ -68,16 +68,31 @@ bool TakeDays(IBarLastBarData& Buffer, ILastBarData& Days, const CTime& Missed) 
 
 }  // namespace
 
+void CSimulBarData::SetReadFrom(int Ticker, unsigned Day) {
+  CHECK_INPUT(IsEntry(Ticker));
+  CEntry& Entry = Entries[Ticker];
+  Entry.ReadFrom = Day;
+  if (Entry.LastTick.GetDay() != 0) return;
+  for (const CTFBuffer& Buffer : Entry.TFBars) {
+    if (const CTime Unread = UnreadOf(Ticker, Buffer.TF); Unread.Day != 0) Buffer.pBuffer->MissedUpTo(Unread);
+  }
+}
+
+CTime CSimulBarData::UnreadOf(int Ticker, unsigned TF) const {
+  // What came before the run's first record is not known, only whether the records were read from a
+  // session day that still belongs to the period.
+  const unsigned ReadFrom = Entries[Ticker].ReadFrom;
+  if (bTickData || !IsCalendar(TF) || ReadFrom == 0) return {};
+  const TTimeRangePtr& pRange = GetTimeRange(Ticker);
+  return {pRange->SubDate(ReadFrom, 1), 0, pRange};
+}
+
 ILastBarData& CSimulBarData::AddBuffer(int Ticker, unsigned TF) const {
   CHECK_INPUT(TF);
   CHECK_INPUT(IsEntry(Ticker), "int(TickerLastBars.size()) > Ticker");
   const CEntry& Entry = Entries[Ticker];
-  // What came before the run's first record is not known, only whether the records were read from a
-  // session day that still belongs to the period.
   const TTimeRangePtr& pRange = GetTimeRange(Ticker);
-  const CTime Unread = !bTickData && IsCalendar(TF) && Entry.ReadFrom != 0
-                           ? CTime(pRange->SubDate(Entry.ReadFrom, 1), 0, pRange)
-                           : CTime();
+  const CTime Unread = UnreadOf(Ticker, TF);
   std::unique_ptr<ILastBarData> pBuffer;
   if (bTickData) {
     pBuffer = std::make_unique<CTickLastBarData>(pRange, TF);

@@ -48,10 +48,7 @@ public:
 
   /// The day from which the run reads an instrument's records. A week, month or year that began before it
   /// lacks its start.
-  void SetReadFrom(int Ticker, unsigned Day) {
-    CHECK_INPUT(IsEntry(Ticker));
-    Entries[Ticker].ReadFrom = Day;
-  }
+  void SetReadFrom(int Ticker, unsigned Day);
 
   /// The day of the record fed last.
   unsigned GetLastDay() const { return LastDay; }
@@ -136,6 +133,8 @@ private:
 
   ILastBarData& AddBuffer(int Ticker, unsigned TF) const;
   ILastBarData& Insert(int Ticker, unsigned TF, std::unique_ptr<ILastBarData> pBuffer) const;
+  /// Just before the day from which the run reads, if a bar of `TF` may lack its start for that.
+  CTime UnreadOf(int Ticker, unsigned TF) const;
   void FindLatestTime();
 
   std::vector<CEntry> Entries;

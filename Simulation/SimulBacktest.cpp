@@ -34,10 +34,10 @@ public:
   unsigned GetTickerBegin(int Ticker) override {
     const int NumNeeded = pStrategy ? pStrategy->NeededPeriod() : 0;
     const unsigned TimeFrame = pStrategy ? pStrategy->TimeFrame : Types::OneDay;
-    const unsigned Begin = pBarData->GetTimeRange(Ticker)->SubDate(FirstDay, NumNeeded + 1);
-    pBarData->SetReadFrom(Ticker, Begin);
     // Asking for the oldest bar needed makes the buffer, which then collects from the first record on.
     pBarData->GetBar(Ticker, TimeFrame, NumNeeded);
+    const unsigned Begin = pBarData->GetTimeRange(Ticker)->SubDate(FirstDay, NumNeeded + 1);
+    pBarData->SetReadFrom(Ticker, Begin);
     return Begin;
   }
 };
