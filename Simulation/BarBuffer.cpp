@@ -22,13 +22,14 @@ void ILastBarData::Activate(std::size_t NumBars) {
   bInactive = false;
 }
 
+void ILastBarData::MissedUpTo(const CTime&) { bMissedRecords = true; }
+
 void ILastBarData::Grow(std::int64_t NumBars) {
   CHECK_INPUT(NumBars < MAXNUMBARS);
-  if (IsFilled()) {
+  // Oldest first, then the new slots. Starting again would lose the start of the period in progress.
+  if (NumBarsSeen >= Bars.size()) {
     std::rotate(Bars.begin(), Bars.begin() + (Index + 1), Bars.end());
-  } else {
-    Bars.clear();
+    Index = static_cast<int>(Bars.size()) - 1;
   }
-  Index = static_cast<int>(Bars.size()) - 1;
   Activate(NumBars);
 }

@@ -15,8 +15,8 @@ inline constexpr int MAXNUMBARS = 10000;
 /// a time.
 ///
 /// A buffer ignores what it is fed until somebody asks it for bars. Asking sizes the ring, and bars are
-/// delivered once every slot holds one. Asking for more grows the ring: a filled one keeps its bars, and one
-/// that is not yet filled starts again.
+/// delivered once every slot holds one. Asking for more grows the ring, which keeps its bars. A bar whose
+/// period began before the buffer took records is never delivered.
 class ILastBarData {
 public:
   ILastBarData(const ILastBarData&) = delete;
@@ -62,13 +62,26 @@ public:
   /// Gives a new buffer a ring of at least one slot, beyond `MAXNUMBARS` if need be, and activates it.
   void Activate(std::size_t NumBars);
 
+  /// Tells a buffer that begins in mid-run the time of the last record that it has not seen.
+  virtual void MissedUpTo(const CTime& Time);
+
+  /// The number of bars that the ring holds. Until it is filled, they stand in order from the first slot.
+  std::int64_t NumHeld() const { return IsFilled() ? std::ssize(Bars) : Index + 1; }
+
+  /// Whether no record came before the bar `BarsAgo`, which can be delivered.
+  bool IsFirstBar(int BarsAgo) const {
+    return !bMissedRecords && NumBarsSeen == static_cast<unsigned>(BarsAgo) + 1;
+  }
+
   const TTimeRangePtr pTimeRange;
   unsigned NumBarsSeen = 0;  ///< opened since construction
   unsigned NumMerges = 0;    ///< records that may have changed a bar which was open already
   bool bInactive = true;
   std::vector<CBar> Bars;  ///< a slot whose `LastBid` is 0 counts as empty
   mutable bool bFilled = false;
-  int Index = -1;  ///< the slot of the newest bar; -1 while there is none
+  int Index = -1;               ///< the slot of the newest bar; -1 while there is none
+  bool bMissedRecords = false;  ///< the instrument had records before the buffer took any
+  unsigned NumPartialBars = 0;  ///< the first bars opened, which lack records of their period
 
 protected:
   explicit ILastBarData(TTimeRangePtr pTimeRange);
@@ -90,7 +103,10 @@ private:
     CHECK_INPUT(BarsAgo >= 0);
     CHECK_INPUT(NumBars >= 0);
     const std::int64_t Total = std::int64_t{NumBars} + BarsAgo;
-    return Total != 0 && HasEnoughBars(Total);
+    if (Total == 0) return false;
+    // A ring that has grown goes on delivering the bars that it holds.
+    HasEnoughBars(Total);
+    return Total <= NumHeld() && NumBarsSeen - Total >= NumPartialBars;
   }
 
   std::size_t SlotOf(int BarsAgo) const {

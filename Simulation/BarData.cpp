@@ -46,15 +46,74 @@ void CSimulBarData::SetLastDay(unsigned D) {
   LastDay = D;
 }
 
+namespace {
+
+bool IsCalendar(unsigned TF) { return TF == Types::OneWeek || TF == Types::OneMonth || TF == Types::OneYear; }
+
+/// Gives a new buffer of weeks, months or years the days that `Days` holds, which are every record that the
+/// instrument had since the oldest of them, or since `Missed` if that is their first. False if it holds none.
+bool TakeDays(IBarLastBarData& Buffer, ILastBarData& Days, const CTime& Missed) {
+  const std::int64_t NumDays = std::min<std::int64_t>(Days.NumHeld(), Days.NumBarsSeen - Days.NumPartialBars);
+  const CBarRange Held = NumDays > 0 ? Days.GetRange(static_cast<int>(NumDays), 0) : CBarRange();
+  if (Held.empty()) return false;
+  const CTime& Oldest = Held.front().Time;
+  Buffer.Activate(Buffer.NumBars(Oldest, Held.back().Time));
+  if (!Days.IsFirstBar(static_cast<int>(NumDays) - 1))
+    Buffer.MissedUpTo({Types::DayDec(Oldest.Day), 0, Oldest.GetRange()});
+  else if (Missed.Day != 0)
+    Buffer.MissedUpTo(Missed);
+  for (const CBar& Day : Held) Buffer.Tick(Day);
+  return true;
+}
+
+}  // namespace
+
+void CSimulBarData::SetReadFrom(int Ticker, unsigned Day) {
+  CHECK_INPUT(IsEntry(Ticker));
+  CEntry& Entry = Entries[Ticker];
+  Entry.ReadFrom = Day;
+  if (Entry.LastTick.GetDay() != 0) return;
+  for (const CTFBuffer& Buffer : Entry.TFBars) {
+    if (const CTime Unread = UnreadOf(Ticker, Buffer.TF); Unread.Day != 0) Buffer.pBuffer->MissedUpTo(Unread);
+  }
+}
+
+CTime CSimulBarData::UnreadOf(int Ticker, unsigned TF) const {
+  // What came before the run's first record is not known, only whether the records were read from a
+  // session day that still belongs to the period.
+  const unsigned ReadFrom = Entries[Ticker].ReadFrom;
+  if (bTickData || !IsCalendar(TF) || ReadFrom == 0) return {};
+  const TTimeRangePtr& pRange = GetTimeRange(Ticker);
+  return {pRange->SubDate(ReadFrom, 1), 0, pRange};
+}
+
 ILastBarData& CSimulBarData::AddBuffer(int Ticker, unsigned TF) const {
   CHECK_INPUT(TF);
   CHECK_INPUT(IsEntry(Ticker), "int(TickerLastBars.size()) > Ticker");
+  const CEntry& Entry = Entries[Ticker];
+  const TTimeRangePtr& pRange = GetTimeRange(Ticker);
+  const CTime Unread = UnreadOf(Ticker, TF);
   std::unique_ptr<ILastBarData> pBuffer;
   if (bTickData) {
-    pBuffer = std::make_unique<CTickLastBarData>(GetTimeRange(Ticker), TF);
+    pBuffer = std::make_unique<CTickLastBarData>(pRange, TF);
   } else {
-    pBuffer = MakePeriodBuffer(GetTimeRange(Ticker), TF);
+    auto pPeriods = MakePeriodBuffer(pRange, TF);
+    // Days add up to weeks, months and years, so those begin with what has been kept of the days.
+    ILastBarData* pDays = FindBuffer(Ticker, Types::OneDay);
+    if (IsCalendar(TF) && pDays && TakeDays(*pPeriods, *pDays, Unread))
+      return Insert(Ticker, TF, std::move(pPeriods));
+    pBuffer = std::move(pPeriods);
   }
+  // From now on it takes every record, and it knows what it has missed.
+  pBuffer->Activate(1);
+  if (Entry.LastTick.GetDay())
+    pBuffer->MissedUpTo({Entry.LastTick.Time, pRange});
+  else if (Unread.Day != 0)
+    pBuffer->MissedUpTo(Unread);
+  return Insert(Ticker, TF, std::move(pBuffer));
+}
+
+ILastBarData& CSimulBarData::Insert(int Ticker, unsigned TF, std::unique_ptr<ILastBarData> pBuffer) const {
   std::vector<CTFBuffer>& TFBars = Entries[Ticker].TFBars;
   const auto Place = std::ranges::lower_bound(TFBars, TF, {}, &CTFBuffer::TF);
   return *TFBars.insert(Place, {TF, std::move(pBuffer)})->pBuffer;

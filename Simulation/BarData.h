@@ -46,6 +46,10 @@ public:
   /// `GetLastTime()` without the table.
   const CSimpleTime& GetLatestTime() const { return LatestTime; }
 
+  /// The day from which the run reads an instrument's records. A week, month or year that began before it
+  /// lacks its start.
+  void SetReadFrom(int Ticker, unsigned Day);
+
   /// The day of the record fed last.
   unsigned GetLastDay() const { return LastDay; }
   void SetLastDay(unsigned D);
@@ -101,6 +105,7 @@ private:
   struct CEntry {
     CTick FirstTick, LastTick;
     mutable std::vector<CTFBuffer> TFBars;  ///< a few, by increasing time frame
+    unsigned ReadFrom = 0;                  ///< 0 if the run reads every record
   };
 
   bool IsEntry(int T) const { return T >= 0 && T < std::ssize(Entries); }
@@ -127,6 +132,9 @@ private:
   }
 
   ILastBarData& AddBuffer(int Ticker, unsigned TF) const;
+  ILastBarData& Insert(int Ticker, unsigned TF, std::unique_ptr<ILastBarData> pBuffer) const;
+  /// Just before the day from which the run reads, if a bar of `TF` may lack its start for that.
+  CTime UnreadOf(int Ticker, unsigned TF) const;
   void FindLatestTime();
 
   std::vector<CEntry> Entries;

@@ -6,13 +6,19 @@ void IBarLastBarData::Tick(const CBar& Bar) {
   if (bInactive) return;
   const bool bNewPeriod = IsNewPeriod(Bar.Time);
   if (bOutOfSession) return;
-  // A ring that growth has just restarted has no bar for the period to go on in.
   if (!bNewPeriod && Index >= 0) {
     ++NumMerges;
     return Bars[Index].Merge(Bar);
   }
   if (Bar.GetDay()) Bar.Time.CheckConsistency();
   SetTFTime((OpenBar() = Bar).Time);
+  // Only the first bar of a buffer made in mid-period goes on in a period without a bar.
+  if (!bNewPeriod) NumPartialBars = NumBarsSeen;
+}
+
+void IBarLastBarData::MissedUpTo(const CTime& Time) {
+  ILastBarData::MissedUpTo(Time);
+  IsNewPeriod(Time);
 }
 
 CTFLastBarData::CTFLastBarData(TTimeRangePtr pTimeRange, unsigned TF)

@@ -14,6 +14,9 @@ public:
   /// The number of periods from that of `From` to that of `To`, both included.
   virtual unsigned NumBars(const CTime& From, const CTime& To) const = 0;
 
+  /// The next bar of that record's period will lack its start.
+  void MissedUpTo(const CTime& Time) override;
+
 protected:
   explicit IBarLastBarData(TTimeRangePtr pTimeRange) : ILastBarData(std::move(pTimeRange)) {}
 

@@ -45,7 +45,9 @@ public:
     const unsigned TimeFrame = pStrategy ? pStrategy->TimeFrame : Types::OneDay;
     // Asking for the oldest bar needed makes the buffer, which then collects from the first record on.
     pBarData->GetBar(Ticker, TimeFrame, NumNeeded);
-    return pBarData->GetTimeRange(Ticker)->SubDate(FirstDay, NumNeeded + 1);
+    const unsigned Begin = pBarData->GetTimeRange(Ticker)->SubDate(FirstDay, NumNeeded + 1);
+    pBarData->SetReadFrom(Ticker, Begin);
+    return Begin;
   }
 };
 

@@ -11,7 +11,12 @@ void CTickLastBarData::Tick(const CBar&) { CHECK_INVARIANT(false, "0"); }
 
 void CTickLastBarData::Tick(const CTick& Tick) {
   if (bInactive) return;
-  if (Index < 0) return TickTF(Tick, 0);
+  if (Index < 0) {
+    TickTF(Tick, 0);
+    // A buffer made in mid-run knows nothing of the first day's ticks before this one.
+    if (bMissedRecords) NumPartialBars = NumBarsSeen;
+    return;
+  }
   ++NumMerges;
 
   CBar& Newest = Bars[Index];

@@ -15,6 +15,24 @@ const CBar& CBacktestBarGetter::GetBar(int BarsAgo) {
 }
 
 CBarRange CBacktestBarGetter::GetBars(int BarsAgo, int NumBars) {
+  const CBarRange Bars = ReadBars(BarsAgo, NumBars);
+  if (RebuiltAt < BarsAgo || RebuiltAt >= BarsAgo + NumBars || Bars.empty()) [[likely]]
+    return Bars;
+  if (pStepRun) Bars.CopyTo(Copies);
+  Copies.rbegin()[RebuiltAt - BarsAgo] = Rebuilt;
+  return CBarRange(Copies);
+}
+
+bool CBacktestBarGetter::IsFirstBar(int BarsAgo) {
+  if (GetBar(BarsAgo).GetDay() == 0) return false;
+  if (pStepRun) return StepBuffer().IsFirstBar(BarsAgo);
+  const std::shared_ptr<CSimulBarData> pBarData = Run->wpBarData.lock();
+  CHECK_INPUT(pBarData);
+  const auto Guard = LockRun(*pBarData);
+  return pBarData->GetBuffer(Ticker, TimeFrame).IsFirstBar(BarsAgo);
+}
+
+CBarRange CBacktestBarGetter::ReadBars(int BarsAgo, int NumBars) {
   if (BarsAgo + NumBars >= MAXNUMBARS) return {};
   return pStepRun ? StepBuffer().GetRange(NumBars, BarsAgo) : CopyBars(BarsAgo, NumBars);
 }
@@ -34,6 +52,9 @@ std::shared_ptr<IBarGetter> CBacktestBarGetter::Detach() const {
   const auto pGetter = std::make_shared<CBacktestBarGetter>(TimeFrame, Ticker, Run);
   pGetter->pStepRun = nullptr;
   pGetter->Stack.CopyWindows(Stack);
+  pGetter->Horizon = Horizon;
+  pGetter->RebuiltAt = RebuiltAt;
+  pGetter->Rebuilt = Rebuilt;
   return pGetter;
 }
 

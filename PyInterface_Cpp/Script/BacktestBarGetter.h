@@ -22,7 +22,7 @@ public:
 
   const CBar& GetBar(int BarsAgo) override;
   CBarRange GetBars(int BarsAgo, int NumBars) override;
-  bool IsCached(int) const override { return pStepRun != nullptr; }
+  bool IsCached(int BarsAgo) const override { return pStepRun && BarsAgo != RebuiltAt; }
   IndicResultMap* GetResults() override;
   unsigned GetRevision() override { return StepBuffer().NumMerges; }
   CIndicatorMap<CPersistentCall>& GetPersistentCalls() override;
@@ -30,12 +30,21 @@ public:
   /// A getter of the same bars and windows that the host may keep.
   std::shared_ptr<IBarGetter> Detach() const;
 
+  /// Whether the bar can be read and no record of the instrument came before it.
+  bool IsFirstBar(int BarsAgo);
+
   const int Ticker;
   const TRunLink Run;
+  /// Read for a past bar, what had not begun by then: the bars from this time on. Day 0 while the newest bars
+  /// are read.
+  CSimpleTime Horizon;
+  /// Stands in for the bar `RebuiltAt`, of which only a part had passed.
+  CBar Rebuilt;
 
 private:
   ILastBarData& StepBuffer();
   CBarRange CopyBars(int BarsAgo, int NumBars);
+  CBarRange ReadBars(int BarsAgo, int NumBars);
 
   CScriptRun* pStepRun = nullptr;
   ILastBarData* pBuffer = nullptr;

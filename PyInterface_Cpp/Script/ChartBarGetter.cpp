@@ -37,6 +37,21 @@ CBarGetter& CBarGetter::GetSubGetter(unsigned TF) {
   return *Found->second;
 }
 
+std::span<const CBar> CBarGetter::GetEarlierBars(const CTime& Begin) {
+  const CTime& First = Bars.front().Time;
+  if (!(First > Begin)) return {};
+  if (EarlierBegin.Day == 0 || Begin < EarlierBegin) {
+    CHECK_INPUT(pPrefetch, "pGetter->pPrefetch");
+    EarlierBars.clear();
+    pPrefetch->Get(EarlierBars, TimeFrame, Begin, First, false);
+    while (!EarlierBars.empty() && !(EarlierBars.back().Time < First)) EarlierBars.pop_back();
+    EarlierBegin = Begin;
+  }
+  const auto From =
+      std::ranges::partition_point(EarlierBars, [&](const CBar& Bar) { return Bar.Time < Begin; });
+  return std::span(From, EarlierBars.end());
+}
+
 std::vector<CBar> CBarGetter::Fetch(unsigned TF) const {
   CHECK_INPUT(pPrefetch, "pGetter->pPrefetch");
   const CBar& Last = Bars.back();

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "PyInterface_Cpp/MarketData/PythonPrefetched.h"
@@ -24,6 +25,10 @@ public:
   /// The same span of time in the time frame `TF`, fetched at the first call. The chart must have bars.
   CBarGetter& GetSubGetter(unsigned TF);
 
+  /// The bars of the chart's own time frame from `Begin` to its first bar, which they exclude. Fetched when
+  /// a longer span is asked for; valid until then.
+  std::span<const CBar> GetEarlierBars(const CTime& Begin);
+
   std::vector<CBar> Bars;  ///< Oldest first.
   /// Fetched from the price file. A chart trimmed to the session and the whole bars of its time frame behind
   /// it hold different bars at the same times, so their values are cached apart.
@@ -34,4 +39,7 @@ private:
 
   const std::shared_ptr<IPrefetchData> pPrefetch;  ///< May be empty.
   std::map<unsigned, std::shared_ptr<CBarGetter>> SubGetters;
+  /// Oldest first; from `EarlierBegin` on, as far as the price file has them.
+  std::vector<CBar> EarlierBars;
+  CSimpleTime EarlierBegin;
 };

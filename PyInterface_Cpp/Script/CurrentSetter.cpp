@@ -1,6 +1,7 @@
 #include "PyInterface_Cpp/Script/CurrentSetter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <span>
 #include <utility>
 
@@ -26,20 +27,63 @@ CBar GetTFBar(const CTime& TFTime, const CBarRange& Bars) {
   return TFBar;
 }
 
-const CTime& TimeOf(CBacktestBarGetter& Getter, int BarsAgo) {
+CSimpleTime TimeOf(IBarGetter& Getter, int BarsAgo) {
   const CBar& Bar = Getter.GetBar(BarsAgo);
   if (Bar.GetDay() == 0) throw CAvailableBarError(BarsAgo);
   return Bar.Time;
 }
 
-/// The newest bar of `Getter` that began no later than the one at which `Outer` is being evaluated.
-int Align(CBacktestBarGetter& Getter, CBacktestBarGetter& Outer) {
-  if (Getter.Ticker == Outer.Ticker) return Outer.GetStart();
-  const CSimpleTime Time = TimeOf(Outer, Outer.GetStart());
-  // A run keeps only the bars that it is asked for, so they are tried one by one.
-  int BarsAgo = 0;
-  while (TimeOf(Getter, BarsAgo) > Time) ++BarsAgo;
-  return BarsAgo;
+/// Refuses the outer bar `Evaluated`, since `Getter` cannot deliver its bar `BarsAgo`. Unless no record came
+/// before that, the run keeps it from then on, and as many more as a bar of `Span` may hold: reads that reach
+/// further back at each bar then wait once only. The error names the outer bar because a strategy waits for
+/// that many bars of its own time frame.
+[[noreturn]] void Refuse(CBacktestBarGetter& Getter, int BarsAgo, unsigned Span, int Evaluated) {
+  if (BarsAgo == 0 || !Getter.IsFirstBar(BarsAgo - 1)) {
+    // A month of seven-day weeks holds 31 days, where the time frame counts 20.
+    const std::uint64_t Extra =
+        Types::SecondFactor0(Span) * 8 / 5 / Types::SecondFactor0(Getter.TimeFrame) + 2;
+    Getter.GetBar(static_cast<int>(std::min<std::uint64_t>(BarsAgo + Extra, MAXNUMBARS - 2)));
+  }
+  throw CAvailableBarError(Evaluated);
+}
+
+/// The newest bar of `Getter` that began no later than `Time`, or with `bBefore`, before it. A run keeps
+/// only the bars that it is asked for, so they are tried one by one.
+int Align(CBacktestBarGetter& Getter, const CSimpleTime& Time, bool bBefore, unsigned Span, int Evaluated) {
+  for (int BarsAgo = 0;; ++BarsAgo) {
+    const CBar& Bar = Getter.GetBar(BarsAgo);
+    if (Bar.GetDay() == 0) Refuse(Getter, BarsAgo, Span, Evaluated);
+    if (bBefore ? Bar.Time < Time : Bar.Time <= Time) return BarsAgo;
+  }
+}
+
+/// What had not begun when `Outer` was at the bar `Start`.
+CSimpleTime HorizonOf(CBacktestBarGetter& Outer, int Start) {
+  if (Start == 0) return Outer.Horizon;
+  const CBar& NextBar = Outer.GetBar(Start - 1);
+  // Without it there is no bar `Start` either.
+  if (NextBar.GetDay() == 0) throw CAvailableBarError(Start);
+  const CSimpleTime Next = NextBar.Time;
+  return Outer.Horizon.Day != 0 && Outer.Horizon < Next ? Outer.Horizon : Next;
+}
+
+/// The bar `BarsAgo` of `Getter` as it was at the bar `From` of `Lower`, out of the bars of `Lower` since
+/// its start; none if its period had begun without a bar of `Lower` yet. Refuses if the bars are not all at
+/// hand, which makes the run keep them from then on.
+std::optional<CBar> RebuildFrom(CBacktestBarGetter& Getter, int BarsAgo, CBacktestBarGetter& Lower, int From,
+                                int Evaluated) {
+  const CTime TFTime = Getter.GetBar(BarsAgo).Time;
+  int NumBars = 0;
+  for (;; ++NumBars) {
+    const CBar& Bar = Lower.GetBar(From + NumBars);
+    if (Bar.GetDay() == 0) {
+      if (NumBars > 0 && Lower.IsFirstBar(From + NumBars - 1)) break;
+      Refuse(Lower, From + NumBars, Getter.TimeFrame, Evaluated);
+    }
+    if (Bar.Time < TFTime) break;
+  }
+  if (NumBars == 0) return std::nullopt;
+  return GetTFBar(TFTime, Lower.GetBars(From, NumBars));
 }
 
 }  // namespace
@@ -50,7 +94,7 @@ CCurrentSetter::CCurrentSetter(const TRunLink& Run, int Ticker, unsigned TF, boo
   if (auto* pChart = dynamic_cast<CBarGetter*>(Evaluation.pCurGetter))
     EnterChart(*pChart, TF, bGetTFBar);
   else if (Run || Evaluation.pCurGetter)
-    EnterRun(Run, Ticker, TF);
+    EnterRun(Run, Ticker, TF, bGetTFBar);
 }
 
 CCurrentSetter::~CCurrentSetter() {
@@ -78,22 +122,53 @@ void CCurrentSetter::EnterChart(CBarGetter& Chart, unsigned TF, bool bGetTFBar) 
   const auto End = Chart.Bars.end() - Start;
   auto First = End;
   while (First != Chart.Bars.begin() && (First[-1].Time >= TFBar.Time || First[-1].LastAsk == 0)) --First;
-  SavedBar = std::exchange(TFBar, GetTFBar(TFBar.Time, CBarRange(std::span(First, End))));
+  // A chart that begins in the middle of the period lacks its first bars.
+  const std::span<const CBar> Earlier =
+      First == Chart.Bars.begin() ? Chart.GetEarlierBars(TFBar.Time) : std::span<const CBar>();
+  SavedBar = std::exchange(TFBar, GetTFBar(TFBar.Time, CBarRange(Earlier, std::span(First, End))));
   Sub.RebuiltAt = BarsAgo;
   pRebuilt = &Sub;
 }
 
-void CCurrentSetter::EnterRun(const TRunLink& Run, int Ticker, unsigned TF) {
+void CCurrentSetter::EnterRun(const TRunLink& Run, int Ticker, unsigned TF, bool bGetTFBar) {
   auto* pOuter = static_cast<CBacktestBarGetter*>(Evaluation.pCurGetter);
   CHECK_INPUT(Run && !Run->wpBarData.expired(), "pBarData");
   CBacktestBarGetter& Getter = RunGetter.emplace(TF, Ticker == -1 ? GetCurrentTicker() : Ticker, Run);
   Evaluation.pCurGetter = &Getter;
-  if (!pOuter) return;
+  if (!pOuter || pOuter->Stack.empty()) return;
 
-  // Lining up another time frame would need bars that the run has not kept, and asking for them would hold
-  // the strategy up for a whole period of it.
-  if (TF != pOuter->TimeFrame)
-    ++pOuter->NumUnalignedReads;
-  else if (!pOuter->Stack.empty() && pOuter->GetStart() > 0)
-    Window.emplace(Getter.Stack, Align(Getter, *pOuter));
+  // The newest bars show nothing that has not happened yet.
+  const int Start = pOuter->GetStart();
+  Getter.Horizon = HorizonOf(*pOuter, Start);
+  if (Getter.Horizon.Day == 0) return;
+
+  const bool bSameTicker = Getter.Ticker == pOuter->Ticker;
+  if (bSameTicker && TF == pOuter->TimeFrame) {
+    Window.emplace(Getter.Stack, Start);
+    Getter.RebuiltAt = pOuter->RebuiltAt;
+    Getter.Rebuilt = pOuter->Rebuilt;
+    return;
+  }
+  // A shorter bar had to end before the outer one did; a longer one contains it.
+  const CSimpleTime Time = TimeOf(*pOuter, Start);
+  const bool bShorter = IsHigher(pOuter->TimeFrame, TF);
+  const int BarsAgo = Align(Getter, bShorter ? Getter.Horizon : Time, bShorter, pOuter->TimeFrame, Start);
+  Window.emplace(Getter.Stack, BarsAgo);
+  if (!bGetTFBar || !IsHigher(TF, pOuter->TimeFrame)) return;
+
+  // The bars of the outer time frame and of this instrument, which went into this one's until then.
+  std::optional<CBacktestBarGetter> Other;
+  CBacktestBarGetter* pLower = pOuter;
+  int From = Start;
+  if (!bSameTicker) {
+    pLower = &Other.emplace(pOuter->TimeFrame, Getter.Ticker, Run);
+    From = Align(*pLower, Time, false, pOuter->TimeFrame, Start);
+  }
+  if (const std::optional<CBar> Bar = RebuildFrom(Getter, BarsAgo, *pLower, From, Start)) {
+    Getter.Rebuilt = *Bar;
+    Getter.RebuiltAt = BarsAgo;
+  } else {
+    Window.reset();
+    Window.emplace(Getter.Stack, BarsAgo + 1);
+  }
 }

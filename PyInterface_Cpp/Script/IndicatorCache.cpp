@@ -28,7 +28,7 @@ std::optional<CSlot> FindSlot(IBarGetter& Getter, const CIndicKey& Key, int Offs
   const CSimpleTime Time = Getter.GetBar(BarsAgo).Time;
   if (Time.Day == 0) return std::nullopt;
   CValueHistory& History = (*pResults)[Key];
-  if (History.NeedsRevising(Getter.GetRevision())) History.Revise(Getter.GetBar(0).Time);
+  if (History.NeedsRevising(Getter.GetRevision())) History.Revise();
   return CSlot{History, Time, BarsAgo == 0};
 }
 
@@ -43,11 +43,11 @@ std::optional<double> HasIndicResult(IBarGetter& Getter, const CIndicKey& Key, i
   return Slot ? Slot->History.Find(Slot->Time) : std::nullopt;
 }
 
-void SetIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset, double Value, bool bRepeatable) {
+void SetIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset, double Value) {
   const std::optional<CSlot> Slot = FindSlot(Getter, Key, Offset, "IndicResults && !NFuns::bProcessing");
   if (!Slot) return;
   Slot->History.Store(Slot->Time, Value);
-  if (Slot->bNewest) Slot->History.SetForming(Slot->Time, bRepeatable);
+  if (Slot->bNewest) Slot->History.SetForming(Slot->Time);
 }
 
 std::optional<CResumption> PersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Newest, int Oldest) {

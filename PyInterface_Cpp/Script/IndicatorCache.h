@@ -15,9 +15,8 @@ IndicResultMap* GetChartResults(unsigned TimeFrame, bool bFetched);
 /// The value stored for that bar. A dry run finds none.
 std::optional<double> HasIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset);
 
-/// The value of a bar that is still forming is computed again once the bar has changed. `bRepeatable` is
-/// false if that can be done only while it is the newest bar.
-void SetIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset, double Value, bool bRepeatable);
+/// The value of a bar that is still forming is computed again once the bar has changed.
+void SetIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset, double Value);
 
 /// Where a persistent script may go on without a warm-up, and the "Save" to go on with.
 struct CResumption {

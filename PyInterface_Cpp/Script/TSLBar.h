@@ -79,8 +79,6 @@ public:
   CWindowStack Stack;
   /// The bar that shows only the part of its period up to the bar being evaluated; -1 for none.
   int RebuiltAt = -1;
-  /// How often scripts have gone from here to the newest bar of another time frame, whatever their own bar.
-  unsigned NumUnalignedReads = 0;
 
 protected:
   /// Refuses a time frame of count 0.

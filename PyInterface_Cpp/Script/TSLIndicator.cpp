@@ -66,9 +66,8 @@ public:
   }
 
   py_object CallAndStore(int Offset) const {
-    const unsigned NumUnalignedReads = Getter.NumUnalignedReads;
     py_object Value = Call(Offset);
-    SetIndicResult(Getter, Key, Offset, Value.tonum(), Getter.NumUnalignedReads == NumUnalignedReads);
+    SetIndicResult(Getter, Key, Offset, Value.tonum());
     return Value;
   }
 

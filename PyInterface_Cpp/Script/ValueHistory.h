@@ -16,9 +16,9 @@ public:
     return std::exchange(Revision, NewRevision) != NewRevision && Forming;
   }
 
-  /// Forgets that value, unless its bar has passed and it could not be computed again.
-  void Revise(const CSimpleTime& NewestTime) {
-    if (bFormingRepeatable || *Forming == NewestTime) Values.erase(LowerBound(*Forming));
+  /// Forgets that value.
+  void Revise() {
+    Values.erase(LowerBound(*Forming));
     Forming.reset();
   }
 
@@ -41,10 +41,7 @@ public:
   }
 
   /// Notes that the value stored for `Time` is that of the newest bar, which may still change.
-  void SetForming(const CSimpleTime& Time, bool bRepeatable) {
-    Forming = Time;
-    bFormingRepeatable = bRepeatable;
-  }
+  void SetForming(const CSimpleTime& Time) { Forming = Time; }
 
 private:
   struct CEntry {
@@ -64,6 +61,5 @@ private:
   std::deque<CEntry> Values;
   CSimpleTime Latest;  ///< No value is later, so a new bar need not fetch any from memory.
   std::optional<CSimpleTime> Forming;
-  bool bFormingRepeatable = false;
   unsigned Revision = 0;
 };

@@ -38,18 +38,19 @@ protected:
   int NumFed = 0;
 };
 
-TEST_F(BarRing, StartsWhenAskedAndDeliversOnceFilled) {
+TEST_F(BarRing, StartsWhenAskedAndDeliversWhatItHolds) {
   std::vector<CBar> Out(1);
   Ring.GetLast(Out, 0, 0);
   Feed(2);
   Ring.GetLast(Out, 3, 0);
-  for (const int Available : {-1, 0, 1}) {
-    EXPECT_EQ(Ring.NumAvailableBars(), Available);
-    EXPECT_EQ(Ring.GetBar(0), nullptr);
-    Ring.GetLast(Out, 2, 0);
-    EXPECT_EQ(Out.size(), 1);
-    Feed(1);
-  }
+  EXPECT_EQ(Ring.NumAvailableBars(), -1);
+  EXPECT_EQ(Ring.GetBar(0), nullptr);
+  Feed(2);
+  EXPECT_EQ(Ring.NumAvailableBars(), 1);
+  EXPECT_THAT(Closes(Ring.GetRange(2, 0)), ElementsAre(3, 4));
+  Ring.GetLast(Out, 3, 0);
+  EXPECT_EQ(Out.size(), 1);
+  Feed(1);
   EXPECT_EQ(Ring.NumAvailableBars(), 3);
   EXPECT_THAT(Closes(Ring.GetRange(3, 0)), ElementsAre(3, 4, 5));
 }
@@ -71,24 +72,27 @@ TEST_F(BarRing, ReadsEveryRangeWhereverItWraps) {
   }
 }
 
-TEST_F(BarRing, GrowthKeepsTheBarsOfAFilledRing) {
+TEST_F(BarRing, GrowthKeepsTheBarsOfAFilledRingAndGoesOnDeliveringThem) {
   Ring.HasEnoughBars(3);
   Feed(4);
   EXPECT_FALSE(Ring.HasEnoughBars(5));
   Feed(1);
-  EXPECT_THAT(Closes(Ring.GetRange(1, 0)), IsEmpty());
+  EXPECT_THAT(Closes(Ring.GetRange(4, 0)), ElementsAre(2, 3, 4, 5));
+  EXPECT_THAT(Closes(Ring.GetRange(5, 0)), IsEmpty());
   Feed(1);
   EXPECT_THAT(Closes(Ring.GetRange(5, 0)), ElementsAre(2, 3, 4, 5, 6));
 }
 
-TEST_F(BarRing, GrowthRestartsAnUnfilledRingEvenInMidPeriod) {
+TEST_F(BarRing, GrowthKeepsTheBarsOfAnUnfilledRingEvenInMidPeriod) {
   Ring.HasEnoughBars(2);
   Feed(1);
   Ring.HasEnoughBars(3);
-  EXPECT_EQ(Ring.NumAvailableBars(), -1);
+  EXPECT_EQ(Ring.NumAvailableBars(), 0);
   Ring.Tick(Flat(DefaultTime(Day, 60), 9));
   Feed(2);
-  EXPECT_THAT(Closes(Ring.GetRange(3, 0)), ElementsAre(9, 2, 3));
+  const CBarRange Bars = Ring.GetRange(3, 0);
+  EXPECT_THAT(Closes(Bars), ElementsAre(9, 2, 3));
+  EXPECT_EQ(Bars.front().FirstBid, 1) << "the day's first record";
 }
 
 TEST_F(BarRing, ABarWithoutABidCountsAsAnEmptySlot) {

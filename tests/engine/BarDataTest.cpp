@@ -70,6 +70,51 @@ TEST(BarData, KeepsOneBufferPerInstrumentAndTimeFrame) {
   EXPECT_EQ(Data.GetBar(1, OneDay, 0), nullptr);
 }
 
+TEST(BarData, NeverHandsOutABarThatLacksTheStartOfItsPeriod) {
+  // Fridays 26 January to Thursday 1 February close at 1 to 5; the month is asked for after the Monday.
+  const unsigned Days[] = {20010126, 20010129, 20010130, 20010131, 20010201};
+  const auto Feed = [&](CSimulBarData& Data, bool bTickData, int Day) {
+    const CTime Time = DefaultTime(Days[Day], Clock(12));
+    const double Price = Day + 1;
+    if (bTickData) return Data.Tick(0, CTick{Time, Price, Price});
+    Data.Tick(0, Flat(Time, Price));
+  };
+  // On bars, weeks, months and years begin with the days kept so far, if they reach back far enough.
+  const struct {
+    int NumDaysKept;
+    std::vector<double> Months;
+  } Cases[] = {{5, {4, 5}}, {1, {}}, {0, {}}};
+  for (const auto& Case : Cases) {
+    CSimulBarData Data = TwoInstruments(false);
+    if (Case.NumDaysKept) Data.GetRange(0, OneDay, Case.NumDaysKept, 0);
+    for (const int Day : {0, 1}) Feed(Data, false, Day);
+    Data.GetRange(0, OneMonth, 2, 0);
+    for (const int Day : {2, 3, 4}) Feed(Data, false, Day);
+    const CBarRange Months = Data.GetRange(0, OneMonth, 2, 0);
+    EXPECT_EQ(Closes(Months), Case.Months) << Case.NumDaysKept;
+    if (!Months.empty()) {
+      EXPECT_EQ(Months.front().FirstBid, 1);
+    }
+    EXPECT_THAT(Closes(Data.GetRange(0, OneMonth, 1, 0)), ElementsAre(5));
+  }
+  // On ticks, a month's bars are days.
+  CSimulBarData Ticks = TwoInstruments(true);
+  Ticks.GetRange(0, OneDay, 5, 0);
+  for (const int Day : {0, 1}) Feed(Ticks, true, Day);
+  Ticks.GetRange(0, OneMonth, 2, 0);
+  for (const int Day : {2, 3}) Feed(Ticks, true, Day);
+  EXPECT_THAT(Closes(Ticks.GetRange(0, OneMonth, 2, 0)), testing::IsEmpty());
+  EXPECT_THAT(Closes(Ticks.GetRange(0, OneMonth, 1, 0)), ElementsAre(4));
+  EXPECT_TRUE(Ticks.GetBuffer(0, OneDay).IsFirstBar(3));
+  EXPECT_FALSE(Ticks.GetBuffer(0, OneMonth).IsFirstBar(1));
+  // A buffer made at the end of a period has whole bars from the next one on.
+  CSimulBarData Data = TwoInstruments(false);
+  Data.Tick(0, Flat(DefaultTime(20010105), 1));
+  Data.GetRange(0, OneWeek, 1, 0);
+  Data.Tick(0, Flat(DefaultTime(20010108), 2));
+  EXPECT_THAT(Closes(Data.GetRange(0, OneWeek, 1, 0)), ElementsAre(2));
+}
+
 TEST(BarData, RefusesWhatDoesNotExist) {
   for (const int Currency : {-1, 2, INT_MAX}) {
     EXPECT_REFUSED(TwoInstruments(false, Currency), "Tickers_[i].Currency < NumCurrencies");

@@ -109,7 +109,7 @@ class Errors(StrategyCase):
             self.assertEqual(self.script_errors, [], read)
 
     def test_neither_branch_is_taken_on_a_missing_bar(self):
-        self.assertEqual(self.run_script('log("up" if Week.Close > 0 else "down")', [10]), [])
+        self.assertEqual(self.run_script('log("up" if Day.X2.Close > 0 else "down")', [10]), [])
 
     def test_a_failed_indicator_leaves_no_window_price_or_time_frame_behind(self):
         broken = scripts.Root({'Broken': 'return Price[0] / 0'}).indicator('Broken', period=4)

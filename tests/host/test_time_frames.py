@@ -3,8 +3,8 @@ import backtests
 import price_files
 import script_charts
 from host import lib, scripts
-from script_charts import (ONE_DAY, ONE_HOUR, ONE_WEEK, PERIODS, SESSIONS, grouped, mean, merged, random_bars,
-                           window)
+from script_charts import (AvailableBarError, ONE_DAY, ONE_HOUR, ONE_WEEK, PERIODS, SESSIONS, ema, grouped, mean,
+                           merged, random_bars, window)
 
 FRAMES = scripts.time_frames()
 Day, Week, Month, Year = [FRAMES[name] for name in ('Day', 'Week', 'Month', 'Year')]
@@ -13,6 +13,70 @@ ONE_YEAR = 0x60001
 
 def bar_of(frame, index):
     return tuple(series[index] for series in (frame.Open, frame.High, frame.Low, frame.Close, frame.Volume))
+
+
+# Indicators of other time frames, read for past bars.
+HISTORY_SOURCES = {
+    'WeekAvg': 'return average(Week.Close[0:4])',
+    'MonthAvg': 'return average(Month.Close[0:3])',
+    'WeekRef': 'return Week.Close[0] + Week.Open[0]',
+    'MonthRef': 'return Month.Close[0] + Month.Open[0]',
+    'Smooth': '''
+        value = Price[7]
+        for bar in range(6, -1, -1): value += 0.25 * (Price[bar] - value)
+        return value''',
+    'Field': 'return [Month.Open, Month.High, Month.Low, Month.Volume][field][0]',
+}
+HISTORY_SCRIPT = 'calls.append((Date[0], [tried(indicator, ago) for indicator, ago in reads]))'
+
+
+def tried(indicator, ago):
+    """A value, or None if a bar is not available."""
+    try:
+        return indicator[ago]
+    except AvailableBarError:
+        return None
+
+
+def history_reads(root):
+    """(indicator, bars ago): averages, exponential averages, the issue of six bars, the month's other fields."""
+    smooth = root.indicator('Smooth')
+    week_ref = root.indicator('WeekRef')
+    return ([(root.indicator('WeekAvg'), 0), (root.indicator('WeekAvg'), 2), (root.indicator('MonthAvg'), 0),
+             (root.indicator('MonthAvg'), 2), (smooth(week_ref), 0), (smooth(root.indicator('MonthRef')), 0)] +
+            [(week_ref, ago) for ago in range(6)] +
+            [(root.indicator('Field', field=field), 3) for field in range(4)])
+
+
+def python_history(bars):
+    """What `history_reads` gives at each day, from the bars up to it."""
+    so_far = {}  # day: {period: (the periods before, the bars of this one up to the day)}
+    for period in 'Week', 'Month':
+        groups = grouped(bars, period)
+        for number, group in enumerate(groups):
+            for count, bar in enumerate(group, 1):
+                so_far.setdefault(bar.day, {})[period] = (groups[:number], group[:count])
+
+    def average(at, period, length):
+        before, this = so_far[bars[at].day][period]
+        closes = [group[-1].close for group in before[-length + 1:]] + [this[-1].close]
+        return mean(closes) if len(closes) == length else None
+
+    def ref(at, period):
+        return bars[at].close + so_far[bars[at].day][period][1][0].open
+
+    def month_field(at, field):
+        return [merged(so_far[bars[at].day]['Month'][1])[column] for column in (0, 1, 2, 4)][field]
+
+    history = {}
+    for index in range(8, len(bars)):
+        history[bars[index].day] = (
+            [average(index, 'Week', 4), average(index - 2, 'Week', 4), average(index, 'Month', 3),
+             average(index - 2, 'Month', 3)] +
+            [ema([ref(at, period) for at in range(index - 7, index + 1)]) for period in ('Week', 'Month')] +
+            [ref(index - ago, 'Week') for ago in range(6)] +
+            [month_field(index - 3, field) for field in range(4)])
+    return history
 
 
 class NameTest(script_charts.TestCase):
@@ -54,6 +118,25 @@ class ChartTest(script_charts.TestCase):
                                 self.assertEqual(FRAMES[period].Close[0:2],
                                                  [group[count - 1].close, previous[3]])
                     previous = merged(group)
+
+    def test_ten_years_of_indicators_of_weeks_and_months_at_every_bar(self):
+        bars = random_bars(2610, first_day=20000103)
+        root = self.root(**HISTORY_SOURCES)
+        reads, expected = history_reads(root), python_history(bars)
+        with self.chart(bars):
+            for ago, bar in enumerate(reversed(bars[8:])):
+                with window(ago):
+                    self.assertEqual([tried(indicator, at) for indicator, at in reads], expected[bar.day], bar.day)
+
+    def test_a_chart_that_begins_in_mid_month_rebuilds_the_month_from_its_first_day(self):
+        bars = random_bars(300, first_day=20100101)
+        skip = [bar.day % 100 for bar in bars].index(20)
+        months = dict((bar.day, group[:count]) for group in grouped(bars, 'Month')
+                      for count, bar in enumerate(group, 1))
+        with self.chart(bars, skip=skip):
+            for ago, bar in enumerate(reversed(bars[skip:])):
+                with window(ago):
+                    self.assertEqual(bar_of(Month, 0), merged(months[bar.day]), bar.day)
 
     def test_the_periods_at_both_ends_of_a_chart_are_whole(self):
         # Records of the evening, from a Wednesday to a Monday.
@@ -128,19 +211,31 @@ class BacktestTest(script_charts.TestCase, backtests.TestCase):
         return dict(self.calls)
 
     def test_ten_years_of_weeks_months_and_years(self):
-        bars = random_bars(2770, first_day=20000103)
+        bars = random_bars(2770, first_day=20000104)
         seen = self.run_script('''
-            if Init:
-                for frame in Week, Month, Year, Day:
-                    try: frame.Close[0]
-                    except AvailableBarError: pass
             calls.append((Date[0], [bar_of(frame, 0) for frame in (Week, Month, Year)]))
             ''', self.root(), {'bar_of': bar_of}, bars, first_day=bars[0].day)
+        # The run's buffer of days holds its first record, from which the others then begin.
         for column, period in enumerate(['Week', 'Month', 'Year']):
-            # The first of each lacks the day on which it was asked for.
-            for group in grouped(bars, period)[1:]:
+            for group in grouped(bars, period):
                 for count, bar in enumerate(group, 1):
                     self.assertEqual(seen[bar.day][column], merged(group[:count]), (period, bar.day))
+
+    def test_a_run_that_begins_in_mid_month_gives_its_first_month_whole_or_not_at_all(self):
+        # Reading begins six weekdays before the 20th, on the 12th, a holiday: the days kept then hold every
+        # record that the run has read, but not the month's first days.
+        bars = [bar for bar in random_bars(300, first_day=20100101) if bar.day != 20100112]
+        first = [bar.day % 100 for bar in bars].index(20)
+        seen = self.run_script('''
+            try: calls.append((Date[0], bar_of(Month, 0)))
+            except AvailableBarError: calls.append((Date[0], None))
+            ''', self.root(), {'bar_of': bar_of}, bars, first_day=bars[first].day, needed_period=5)
+        months = grouped(bars, 'Month')
+        for count, bar in enumerate(months[0][first:], first + 1):
+            self.assertIsNone(seen[bar.day], bar.day)
+        for group in months[1:]:
+            for count, bar in enumerate(group, 1):
+                self.assertEqual(seen[bar.day], merged(group[:count]), bar.day)
 
     def test_past_bars_see_instruments_of_their_time_frame_as_they_were_then(self):
         other, own = random_bars(80, seed=2), random_bars(80)
@@ -152,14 +247,45 @@ class BacktestTest(script_charts.TestCase, backtests.TestCase):
             latest = [bar for bar in other if bar.day <= then.day][-1]
             self.assertEqual(seen[today.day], latest.close - then.close, today.day)
 
-    def test_past_bars_see_the_newest_bar_of_another_time_frame_and_cost_no_wait(self):
-        bars = random_bars(300)
-        root = self.root(Yearly='Save.Used = 1; return Year.Close[0]')
-        seen = self.run_script('calls.append((Date[0], Yearly[2]))', root,
-                               {'Yearly': root.indicator('Yearly')}, bars)
-        self.assertEqual([seen.get(bar.day) for bar in bars[30:]], [bar.close for bar in bars[30:]])
+    def test_ten_years_of_past_bars_see_other_time_frames_as_they_were_then(self):
+        bars = random_bars(2610, first_day=20000103)
+        expected = python_history(bars)
+        # Waiting for 40 days keeps the bars of a month and more from the start.
+        for needed_period in 40, None:
+            del self.calls[:]
+            root = self.root(**HISTORY_SOURCES)
+            seen = self.run_script(HISTORY_SCRIPT, root, {'reads': history_reads(root), 'tried': tried}, bars,
+                                   first_day=bars[0].day, needed_period=needed_period)
+            if needed_period:
+                self.assertEqual(sorted(seen), [bar.day for bar in bars[needed_period:]])
+                self.assertEqual([seen[day] for day in sorted(seen)], [expected[day] for day in sorted(seen)])
+                continue
+            # Reads that reach further back than before wait for the run to keep those bars.
+            for bar in bars[8:]:
+                values = seen.get(bar.day, [None] * len(expected[bar.day]))
+                if bar.day > 20000601:
+                    self.assertEqual(values, expected[bar.day], bar.day)
+                else:
+                    self.assertEqual([value for value in values if value is not None],
+                                     [right for value, right in zip(values, expected[bar.day]) if value is not None])
 
-    def test_a_value_that_read_another_time_frame_follows_its_bar_and_then_stays(self):
+    def test_past_bars_see_the_week_of_another_instrument_and_of_a_price_as_they_were_then(self):
+        other, own = random_bars(80, seed=2), random_bars(80)
+        del other[60]
+        root = self.root(OtherWeek='return Week.T0.Close[0] + Week.T0.Open[0]', Weekly='return Week.Price[0]',
+                         Named='return Week.Close[0]')
+        names = {'Other': root.indicator('OtherWeek'), 'Weekly': root.indicator('Weekly', root.indicator('Named'))}
+        seen = self.run_script('if TickerId: calls.append((Date[0], (Other[3], Weekly[0:5])))', root, names,
+                               other, own)
+        week = PERIODS['Week']
+        for today in range(30, len(own)):
+            then = own[today - 3].day
+            latest = [bar for bar in other if bar.day <= then][-1]
+            first = [bar for bar in other if week(bar.day) == week(latest.day)][0]
+            self.assertEqual(seen[own[today].day],
+                             (latest.close + first.open, [bar.close for bar in reversed(own[today - 4:today + 1])]))
+
+    def test_past_bars_see_the_last_bar_of_a_shorter_time_frame_that_had_ended(self):
         # A strategy of years is called at every record.
         bars, root = random_bars(560), self.root(Daily='return Day.Close[0]')
         seen = self.run_script('calls.append((Day.Date[0], (Daily[0], Daily[1])))', root,
