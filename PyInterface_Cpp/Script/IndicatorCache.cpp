@@ -32,6 +32,11 @@ std::optional<CSlot> FindSlot(IBarGetter& Getter, const CIndicKey& Key, int Offs
   return CSlot{History, Time, BarsAgo == 0};
 }
 
+/// A record at all, and not one of a bar that was still forming and has gone on since.
+bool StillHolds(IBarGetter& Getter, const CPersistentCall& Last) {
+  return Last.Time.Day != 0 && !(Last.bNewest && Last.Revision != Getter.GetRevision());
+}
+
 }  // namespace
 
 IndicResultMap* GetChartResults(unsigned TimeFrame, bool bFetched) {
@@ -53,14 +58,21 @@ void SetIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset, double
 std::optional<CResumption> PersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Newest, int Oldest) {
   if (Evaluation.pDryRun) return std::nullopt;
   CPersistentCall Last = std::exchange(Getter.GetPersistentCalls()[Key], {});
-  // No record, or one of a bar that was still forming and has gone on since.
-  if (Last.Time.Day == 0 || (Last.bNewest && Last.Revision != Getter.GetRevision())) return std::nullopt;
+  if (!StillHolds(Getter, Last)) return std::nullopt;
   // Bar times, for in a backtest that bar is a step ago, and its number has moved on with the bars.
   for (int Offset = Oldest; Offset >= Newest; --Offset) {
     if (Getter.GetBar(Getter.GetStart() + Offset + 1).Time == Last.Time)
       return CResumption{Offset, std::move(Last.Save)};
   }
   return std::nullopt;
+}
+
+bool HasGonePast(IBarGetter& Getter, const CIndicKey& Key, int Offset) {
+  if (Evaluation.pDryRun) return false;
+  const CPersistentCall& Last = Getter.GetPersistentCalls()[Key];
+  if (!StillHolds(Getter, Last)) return false;
+  const CSimpleTime Time = Getter.GetBar(Getter.GetStart() + Offset).Time;
+  return Time.Day != 0 && !(Last.Time < Time);
 }
 
 void SetPersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Offset, py_object Save) {

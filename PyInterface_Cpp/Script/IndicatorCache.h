@@ -28,5 +28,9 @@ struct CResumption {
 /// that call left, unless that bar has changed since. The record is used up by asking.
 std::optional<CResumption> PersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Newest, int Oldest);
 
+/// Whether the script's last call, with a state that still holds, was for the bar at `Offset` or a later one.
+/// The record stays.
+bool HasGonePast(IBarGetter& Getter, const CIndicKey& Key, int Offset);
+
 /// Records a call that has succeeded, and the "Save" that it left.
 void SetPersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Offset, py_object Save);

@@ -98,6 +98,28 @@ public:
   /// Notes that the script has run up to `Offset`.
   void Record(int Offset) const { SetPersistentCall(Getter, Key, Offset, Script.CodeDict[SaveKey]); }
 
+  /// Whether the script has run up to `Offset` or further already, and its value there is still known: if the
+  /// values have been cleared since, it may as well begin again.
+  bool HasGonePast(int Offset) const { return ::HasGonePast(Getter, Key, Offset) && Find(Offset); }
+
+  /// Computes the bars from `Oldest` down to `Newest` that have no value yet, after a warm-up of their own:
+  /// the script has gone past them, and goes on from where it is.
+  void ComputeAside(int Newest, int Oldest) const {
+    int Top = Oldest, Bottom = Newest;
+    while (Top >= Newest && Find(Top)) --Top;
+    while (Bottom < Top && Find(Bottom)) ++Bottom;
+    if (Top < Bottom) return;
+    const py_object Save = Script.CodeDict[SaveKey];
+    InitPersistent(Top);
+    for (int Bar = Top; Bar >= Bottom; --Bar) {
+      if (Find(Bar))
+        Call(Bar);  // That value came from its own run, which it keeps.
+      else
+        CallAndStore(Bar);
+    }
+    if (Save) Script.CodeDict.setitem(SaveKey, Save);
+  }
+
   /// The warm-up: runs the script with a new "Save" over the bars before `Offset`, and drops the results.
   void InitPersistent(int Offset) const {
     SetPeriods();
@@ -125,11 +147,17 @@ private:
 void PreProcessSlice(IBarGetter& Getter, const NFuns::CIndicSlice& Slice, int Start, int End) {
   const CScriptRunner Runner(Getter, Slice.Script, Slice.Len);
   const int Oldest = Slice.End + End - 1;
-  const int Top = Slice.Script.bPersistent ? Runner.Resume(Start, Oldest) : Oldest;
-  for (int Bar = Top; Bar >= Start; --Bar) {
-    if (Slice.Script.bIterPers || !Runner.Find(Bar)) Runner.CallAndStore(Bar);
+  if (!Slice.Script.bPersistent) {
+    for (int Bar = Oldest; Bar >= Start; --Bar) {
+      if (Slice.Script.bIterPers || !Runner.Find(Bar)) Runner.CallAndStore(Bar);
+    }
+    return;
   }
-  if (Slice.Script.bPersistent && Top >= Start) Runner.Record(Start);
+  // Read directly before it is read here, it must not begin again: what it has computed stays, and so does
+  // where it goes on.
+  if (Runner.HasGonePast(Start)) return Runner.ComputeAside(Start, Oldest);
+  for (int Bar = Runner.Resume(Start, Oldest); Bar >= Start; --Bar) Runner.CallAndStore(Bar);
+  Runner.Record(Start);
 }
 
 /// What the host itself reads of a sequential indicator is always computed anew.

@@ -149,19 +149,35 @@ class PersistenceTest(script_charts.TestCase, backtests.TestCase):
 
     def test_a_persistent_indicator_computed_ahead_of_another_goes_on_too(self):
         bars = random_bars(300)
-        closes = [bar.close for bar in bars]
-        root = self.root(Change='return Ema[0] - Ema[1]')
-        names = dict(calls=self.calls, Change=root.indicator('Change', measure=True), Ema=root.indicator('Ema'))
-        simulation = self.backtest([backtests.ticker(self.price_file(bars))],
-                                   'calls.append((Date[0], Change[0], Ema[0]))', names, needed_period=20)
-        self.launch(simulation)
-        # One warm-up, before the first call.
-        first = [bar.day for bar in bars].index(self.calls[0][0])
-        start = [oldest for oldest in range(first) if ema(closes[oldest:first + 1]) == self.calls[0][2]]
-        self.assertEqual(len(start), 1)
-        self.assertAgree(self.calls, [(bars[day].day, ema(closes[start[0]:day + 1]) - ema(closes[start[0]:day]),
-                                       ema(closes[start[0]:day + 1])) for day in range(first, len(bars))], 'ahead')
-
+        closes, days = [bar.close for bar in bars], [bar.day for bar in bars]
+        # Read directly first, the average has gone past the bar where the other reads it: the older bar that
+        # the other reads at the first call gets a warm-up of its own, one bar further back.
+        for script, aside in [('calls.append((Date[0], Change[0], Ema[0]))', 0),
+                              ('value = Ema[0]; calls.append((Date[0], Change[0], value))', 1)]:
+            for on_chart in False, True:
+                lib.ClearIndicResults()
+                del self.calls[:]
+                root = self.root(Change='return Ema[0] - Ema[1]', Reader=script + '\nreturn 0')
+                names = dict(calls=self.calls, Change=root.indicator('Change', measure=True),
+                             Ema=root.indicator('Ema'))
+                if on_chart:
+                    reader = root.indicator('Reader')
+                    lib.GetCodeDict(reader).update(names)
+                    with self.chart(bars):
+                        reader[0:280]
+                        # Its values forgotten, the same chart computes them again as before.
+                        lib.ClearIndicResults()
+                        reader[0:280]
+                else:
+                    self.launch(self.backtest([backtests.ticker(self.price_file(bars))], script, names,
+                                              needed_period=20))
+                # One warm-up, before the first call.
+                first = days.index(self.calls[0][0])
+                start, = [oldest for oldest in range(first) if ema(closes[oldest:first + 1]) == self.calls[0][2]]
+                self.assertAgree(self.calls, [
+                    (days[day], ema(closes[start:day + 1]) - ema(closes[start - aside * (day == first):day]),
+                     ema(closes[start:day + 1])) for day in range(first, len(bars))] * (1 + on_chart),
+                    (script, on_chart))
 
     def test_a_bar_that_was_still_forming_is_no_base_for_the_next(self):
         # A weekly strategy on days sees only Monday of its newest week.
