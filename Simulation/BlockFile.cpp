@@ -1,12 +1,14 @@
 #include "Simulation/BlockFile.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 #include "Simulation/Check.h"
@@ -30,10 +32,21 @@ public:
     if (Number >= 0) close(Number);
   }
 
-  const int Number;
+  /// Hands the descriptor over to the caller, who closes it.
+  int Release() { return std::exchange(Number, -1); }
+
+  int Number;
   bool bOpen;
   struct stat Status = {};
 };
+
+/// Whether a file may stay open. Descriptors are numbered from the lowest free one, so those below half the
+/// limit leave the other half to the host and to the files that are opened per block.
+bool IsSpare(int Number) {
+  rlimit Limit{};
+  if (getrlimit(RLIMIT_NOFILE, &Limit) != 0) return false;
+  return Limit.rlim_cur == RLIM_INFINITY || static_cast<rlim_t>(Number) < Limit.rlim_cur / 2;
+}
 
 }  // namespace
 
@@ -48,13 +61,18 @@ std::size_t CBlockFile::BlockSizeAmong(std::size_t NumFiles) {
   return std::clamp(Budget / std::max<std::size_t>(NumFiles, 1), MinBlockSize, DefaultBlockSize);
 }
 
+CBlockFile::CHeldDescriptor::~CHeldDescriptor() {
+  if (Number >= 0) close(Number);
+}
+
 CBlockFile::CBlockFile(const std::string& Path, std::size_t BlockSize)
     : Path(AbsolutePath(Path)), BlockSize(BlockSize) {
-  const CDescriptor File(Path);
+  CDescriptor File(Path);
   if (!File.bOpen) return;
   bOpen = true;
   Inode = File.Status.st_ino;
   FileSize = File.Status.st_size;
+  if (IsSpare(File.Number)) Held = CHeldDescriptor(File.Release());
 }
 
 void CBlockFile::Seek(std::int64_t Offset) {
@@ -81,11 +99,15 @@ bool CBlockFile::Refill(std::size_t NumNeeded) {
 std::size_t CBlockFile::Fetch(std::int64_t Offset, void* pBytes, std::size_t NumBytes) const {
   if (Offset < 0 || Offset >= FileSize) return 0;
   NumBytes = std::min(NumBytes, static_cast<std::size_t>(FileSize - Offset));
-  const CDescriptor File(Path);
-  CHECK_INPUT(File.bOpen && File.Status.st_ino == Inode, "!!File");
+  std::optional<CDescriptor> Reopened;
+  if (Held.Number < 0) {
+    Reopened.emplace(Path);
+    CHECK_INPUT(Reopened->bOpen && Reopened->Status.st_ino == Inode, "!!File");
+  }
+  const int Number = Reopened ? Reopened->Number : Held.Number;
   std::size_t NumRead = 0;
   while (NumRead < NumBytes) {
-    const ssize_t Count = pread(File.Number, static_cast<char*>(pBytes) + NumRead, NumBytes - NumRead,
+    const ssize_t Count = pread(Number, static_cast<char*>(pBytes) + NumRead, NumBytes - NumRead,
                                 Offset + static_cast<std::int64_t>(NumRead));
     if (Count == 0) break;
     CHECK_INPUT(Count > 0 || errno == EINTR, "!!File");

@@ -5,16 +5,19 @@
 #include <cstring>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 /// A path that names the same file after the host has changed its working directory.
 std::string AbsolutePath(const std::string& Path);
 
-/// Reads the records of a binary file through one block of memory. It holds a file descriptor only while it
-/// fetches a block, so any number of files can be read side by side.
+/// Reads the records of a binary file through one block of memory. The file ends where it ended when this
+/// object was made.
 ///
-/// The file ends where it ended when this object was made. One that can no longer be read, or has been
-/// replaced, fails the check "!!File" rather than passing for a shorter one.
+/// While the process has descriptors to spare, it keeps the file open for its life, so a file that is
+/// replaced meanwhile is read whole as it was. Beyond that it holds a descriptor only while it fetches a
+/// block, so any number of files can be read side by side; such a file, once it can no longer be read or has
+/// been replaced, fails the check "!!File" rather than passing for a shorter one.
 class CBlockFile {
 public:
   static constexpr std::size_t DefaultBlockSize = std::size_t{64} << 10;
@@ -52,6 +55,21 @@ public:
   }
 
 private:
+  /// A descriptor that closes with its owner; -1 for none.
+  class CHeldDescriptor {
+  public:
+    CHeldDescriptor() = default;
+    explicit CHeldDescriptor(int Number) : Number(Number) {}
+    CHeldDescriptor(CHeldDescriptor&& Other) noexcept : Number(std::exchange(Other.Number, -1)) {}
+    CHeldDescriptor& operator=(CHeldDescriptor&& Other) noexcept {
+      std::swap(Number, Other.Number);
+      return *this;
+    }
+    ~CHeldDescriptor();
+
+    int Number = -1;
+  };
+
   bool Refill(std::size_t NumNeeded);
   std::size_t Fetch(std::int64_t Offset, void* pBytes, std::size_t NumBytes) const;
 
@@ -60,6 +78,7 @@ private:
   bool bOpen = false;
   std::uint64_t Inode = 0;
   std::int64_t FileSize = 0;
+  CHeldDescriptor Held;
 
   std::vector<char> Block;
   std::int64_t BlockOffset = 0;  ///< of `Block` in the file

@@ -6,6 +6,7 @@
 
 #include "Simulation/Position.h"
 
+class CStateLock;
 class ISimulOutput;
 
 /// A node of a measure's formula: a measure, a value of a position or a condition.
@@ -68,6 +69,8 @@ public:
   CRelaxed<int> ResultType = 0;
   const int StateNum;  ///< The ints in its saved state; -1 if their number varies.
   CRelaxed<bool> bUpdated;
+  /// The lock of the run whose state it reads, if it reads one. Set when it is made.
+  std::shared_ptr<const CStateLock> pReadRun;
 };
 
 /// A value of one closed position.

@@ -1,5 +1,6 @@
 #include "Simulation/Output.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
@@ -30,6 +31,20 @@ CSimulOutput::CSimulOutput(std::shared_ptr<CSimulPortfolio> pRunPortfolio, TOutp
     for (const auto& pSub : pOutput->GetSubOutput()) List(pSub.get());
     List(pOutput.get());
   }
+
+  // The curves read their measures, and those beneath them, without updating them.
+  std::vector<const ISimulOutput*> Read(AllOutputs.begin(), AllOutputs.end());
+  const auto ListBeneath = [&](const ISimulFunctor& Functor) {
+    for (const auto& pSub : Functor.GetSubOutput()) Read.push_back(pSub.get());
+  };
+  for (const auto& [Name, Curve] : this->Evolutions) {
+    ListBeneath(*Curve.pOutput);
+    Read.push_back(Curve.pOutput.get());
+  }
+  for (const auto& [Name, Curve] : this->Distributions) ListBeneath(*Curve.pFunctor);
+  bReadsOtherRuns = std::ranges::any_of(Read, [&](const ISimulOutput* pOutput) {
+    return pOutput->pReadRun && pOutput->pReadRun != pStateLock;
+  });
 }
 
 CSimulOutput::~CSimulOutput() { PrintLine("- ~CSimulOutput()"); }

@@ -67,6 +67,9 @@ public:
   void RestoreEvolution(const std::string& Name, const TEvolution& Points);
   void RestoreDistribution(const std::string& Name, const std::vector<double>& Values);
 
+  /// Whether a day end reads the state of another run than this one, so that it may have to wait for it.
+  bool ReadsOtherRuns() const { return bReadsOtherRuns; }
+
   const std::shared_ptr<CStateLock> pStateLock;
 
 private:
@@ -79,4 +82,5 @@ private:
   /// `Outputs` and the measures beneath them, each once, operands first.
   std::vector<ISimulOutput*> AllOutputs;
   unsigned LastUpdateDay = 0;
+  bool bReadsOtherRuns = false;
 };

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <type_traits>
+
+CImmortal<CFairLock> GetterMutex;
 
 namespace {
 
@@ -83,7 +86,7 @@ void CSimulThread<T>::Merge(bool bLocked) {
   while (GoesOn()) {
     CSource& Source = Sources[Ticker];
     const CSimpleTime Time = Source.pRecord->Time;
-    if (LastDay && Time.Day > LastDay) State.PostDayEnd(LastDay);
+    if (LastDay && Time.Day > LastDay && !EndDay(LastDay)) return;
     LastDay = Time.Day;
     if (!Pending.empty()) {
       // Among many instruments, the two records needed next have left the cache: fetch them meanwhile.
@@ -100,10 +103,26 @@ void CSimulThread<T>::Merge(bool bLocked) {
     } else if (!Pending.empty()) {
       Ticker = TakeEarliest();
     } else {
-      if (GoesOn()) State.PostDayEnd(LastDay);
+      if (GoesOn()) EndDay(LastDay);
       return;
     }
   }
+}
+
+template <class T>
+bool CSimulThread<T>::EndDay(unsigned Day) {
+  // Nobody may see a day end half done. An inline run, which the interpreter lock alone keeps still
+  // otherwise, takes its lock as well, since it lets go of the interpreter lock whenever it waits.
+  const CRunGuard Guard = LockRun(*pState);
+  // Waiting for another run with this one held needs `GetterMutex`. While nothing has changed yet, this run
+  // may still let others in as it waits for that.
+  std::unique_lock<CFairLock> MayWait;
+  if (pState->pOutput->ReadsOtherRuns()) {
+    if (!pState->pStateLock->AcquireUnlessStopped(*GetterMutex)) return false;
+    MayWait = std::unique_lock(*GetterMutex, std::adopt_lock);
+  }
+  pState->PostDayEnd(Day);
+  return true;
 }
 
 template <class T>

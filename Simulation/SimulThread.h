@@ -38,6 +38,8 @@ private:
 
   void Run(bool bLocked);
   void Merge(bool bLocked);
+  /// False, with nothing done, if a stop request came while it waited.
+  bool EndDay(unsigned Day);
   CWaiting Arrive(int Ticker);
   /// Takes the earliest record out of the queue, in exchange for a later one, and returns its instrument.
   int ExchangeEarliest(CWaiting Later);

@@ -5,6 +5,12 @@
 #include <utility>
 
 #include "Simulation/FairLock.h"
+#include "Simulation/Immortal.h"
+
+/// Makes script evaluation exclusive: a host's `with` block, a dry run and a strategy step hold it, and so
+/// does the day end of a run that reads another run. Its holder may wait for a run's state lock with another
+/// one held, since nobody else can then be waiting in the opposite direction.
+extern CImmortal<CFairLock> GetterMutex;
 
 /// The lock of one run, with its stop request. The worker holds it throughout and lets waiters in between two
 /// records; an inline run does not take it. Every part of a run, and every position and order that it makes,

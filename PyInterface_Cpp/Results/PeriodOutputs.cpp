@@ -12,6 +12,7 @@ public:
   CXDaysOutput(EXDays Period, const std::shared_ptr<CSimulation>& pSimul)
       : CStatefulOutput(5, false), Period(Period), wpSimul(pSimul) {
     CHECK_INPUT(pSimul, "pSimul_");
+    pReadRun = pSimul->pStateLock;
   }
 
   void Update() override {

@@ -18,8 +18,10 @@ public:
     CHECK_INPUT(pPart, GoneText);
     if (pPart->pStateLock->IsHeld()) return;
 
-    // Two runs may name each other's measures, so neither may wait for the other with its own lock held.
-    if (CStateLock* pVisitor = CRunGuard::Innermost()) Pause.emplace(*pVisitor);
+    // Two runs may name each other's measures, so neither may wait for the other with its own lock held,
+    // unless it holds `GetterMutex`, as a day end that reads another run does, so that it is seen whole.
+    if (CStateLock* pVisitor = CRunGuard::Innermost(); pVisitor && !GetterMutex->IsHeld())
+      Pause.emplace(*pVisitor);
     Guard.emplace(pPart->pStateLock);
     // An inline run is kept still by the interpreter lock alone, which a worker's day end does not have.
     if (pPart->pStateLock->bRunning) InterpreterLock.emplace();

@@ -12,7 +12,9 @@ namespace {
 class CFunctionOutput : public ISimulOutput {
 public:
   CFunctionOutput(double (*ValueFun)(const CSimulation&), const std::shared_ptr<CSimulation>& pSimul)
-      : ISimulOutput(0, true), ValueFun(ValueFun), wpSimul(pSimul) {}
+      : ISimulOutput(0, true), ValueFun(ValueFun), wpSimul(pSimul) {
+    if (pSimul) pReadRun = pSimul->pStateLock;
+  }
 
   double Result() const override { return ValueFun(*CRunVisit(wpSimul, "pSimul")); }
 
@@ -40,7 +42,9 @@ std::weak_ptr<CSimulBarData> BarDataOf(const std::shared_ptr<CSimulation>& pSimu
 class CNumDays final : public CStatefulOutput {
 public:
   explicit CNumDays(const std::shared_ptr<CSimulation>& pSimul)
-      : CStatefulOutput(2, true), wpBarData(BarDataOf(pSimul)) {}
+      : CStatefulOutput(2, true), wpBarData(BarDataOf(pSimul)) {
+    pReadRun = pSimul->pStateLock;
+  }
 
   void Update() override {
     const CRunVisit BarData(wpBarData, "pBarData");
@@ -78,7 +82,9 @@ private:
 class CNumXDays final : public ISimulOutput {
 public:
   CNumXDays(int X, const std::shared_ptr<CSimulation>& pSimul)
-      : ISimulOutput(0, true), X(X), wpBarData(BarDataOf(pSimul)) {}
+      : ISimulOutput(0, true), X(X), wpBarData(BarDataOf(pSimul)) {
+    pReadRun = pSimul->pStateLock;
+  }
 
   double Result() const override {
     const CRunVisit BarData(wpBarData, "pBarData");
@@ -94,7 +100,9 @@ private:
 class CTotalTime final : public ISimulOutput {
 public:
   explicit CTotalTime(const std::shared_ptr<CSimulation>& pSimul)
-      : ISimulOutput(0, true), wpBarData(BarDataOf(pSimul)) {}
+      : ISimulOutput(0, true), wpBarData(BarDataOf(pSimul)) {
+    pReadRun = pSimul->pStateLock;
+  }
 
   double Result() const override {
     const CRunVisit BarData(wpBarData, "pBarData");

@@ -1,8 +1,7 @@
 /// What scripts are being evaluated against, and the lock that makes one thread at a time its owner.
 #pragma once
 
-#include "Simulation/FairLock.h"
-#include "Simulation/Immortal.h"
+#include "Simulation/StateLock.h"
 
 class CScriptRun;
 class IBarGetter;
@@ -10,9 +9,6 @@ struct CPriceLevel;
 namespace NFuns {
 class CDryRunGetter;
 }
-
-/// Held from a bar getter's "__enter__" to its "__exit__", and by every `CEvaluationScope`.
-extern CImmortal<CFairLock> GetterMutex;
 
 /// Nothing here is owned: each pointer is set by a scope that outlives its use.
 struct CEvaluation {

@@ -33,8 +33,6 @@ IBarGetter* FindReader() {
 
 }  // namespace
 
-CImmortal<CFairLock> GetterMutex;
-
 const CBarHooks DefaultHooks{_GetCurrentBar, _GetCurrentBars, _PushGetter, _PopGetter, _Periods};
 
 const CBar& (*IBarGetter::GetCurrentBar)(int) = _GetCurrentBar;

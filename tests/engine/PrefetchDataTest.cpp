@@ -2,6 +2,7 @@
 #include "PyInterface_Cpp/MarketData/BarPrefetchData.h"
 #include "PyInterface_Cpp/MarketData/ChartTicks.h"
 #include "PyInterface_Cpp/MarketData/ReplaceFile.h"
+#include "PyInterface_Cpp/MarketData/TickPrefetchData.h"
 #include "tests/engine/Checks.h"
 #include "tests/engine/PriceFiles.h"
 
@@ -39,6 +40,49 @@ TEST(PrefetchData, AnswersAnyNumberOfRequestsEvenAfterItsPricesAreReplaced) {
   EXPECT_THAT(Closes(Types::OneWeek), testing::ElementsAre(2));
   AddDay(20100111, 3);
   EXPECT_THAT(Closes(Types::OneWeek), testing::ElementsAre(2, 3));
+}
+
+/// Ticks at 10:00 of three days, with a companion that holds their daily bars.
+void WriteTickDataSet(const std::string& Path, std::uint16_t Pips) {
+  WriteTicks(Path, {{20100104, {{36000, Pips, Pips}}},
+                    {20100105, {{36000, Pips, Pips}}},
+                    {20100106, {{36000, Pips, Pips}}}});
+  struct [[gnu::packed]] {
+    std::uint16_t HighAskPips, LowBidPips, LastAskPips;
+    std::uint8_t Spreads[3];
+    std::uint16_t MonthMinSec, HourYearDay;
+  } Slot{Pips, Pips, Pips, {}, 1, 0};
+  CFileInfo Header{};
+  Header[Factor2Offset(86400)] = sizeof Header;
+  std::ofstream Companion(SiblingPath(Path, ".bar"), std::ios::binary);
+  WriteRecord(Companion, Header);
+  for (const unsigned Day : {4, 5, 6}) {
+    Slot.HourYearDay = static_cast<std::uint16_t>((2010 - 1970) << 5 | Day << 11);
+    WriteRecord(Companion, Slot);
+  }
+}
+
+TEST(PrefetchData, AnOpenTickDataSetReadsItsFilesAsTheyWereWhenItOpened) {
+  const CTempFolder Folder;
+  const std::string Path = Folder.InstrumentPath("ACME", ".tic"), New = Folder.InstrumentPath("NEW", ".tic");
+  WriteTickDataSet(Path, 10000);
+  const TTimeRangePtr& pRange = Types::GetDefaultTimeRange();
+  CTickPrefetchData Data(pRange, Path);
+  const auto Closes = [&](unsigned TimeFrame, unsigned FirstDay) {
+    std::vector<CBar> Bars;
+    Data.Get(Bars, TimeFrame, CTime(FirstDay, 0, pRange), CTime(20100106, 82800, pRange), false);
+    std::vector<double> Result;
+    for (const CBar& Bar : Bars) Result.push_back(Bar.LastBid);
+    return Result;
+  };
+  WriteTickDataSet(New, 20000);
+  for (const char* Extension : {".tic", ".day", ".bar"})
+    std::filesystem::rename(SiblingPath(New, Extension), SiblingPath(Path, Extension));
+
+  // Neither time frame has been read before: one comes from the companion, the other from the ticks.
+  EXPECT_THAT(Closes(Types::OneDay, 20100104), testing::ElementsAre(1, 1, 1));
+  const std::vector<double> Hourly = Closes(Types::MakeTimeFrame0(_TU_HOUR, 1), 20100105);
+  EXPECT_THAT(Hourly, testing::AllOf(testing::SizeIs(testing::Gt(24)), testing::Each(1)));
 }
 
 TEST(PrefetchData, TickBlocksThatTheIndexLacksAreWalkedOnlyOnce) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <deque>
+#include <functional>
 
 #include "Simulation/Reader.h"
 #include "tests/engine/Checks.h"
@@ -69,6 +70,16 @@ protected:
   }
 
   CReader<CBar> BarReader() { return {Types::GetDefaultTimeRange(), 0, 0, Always, {}, BarPath, SmallBlock}; }
+
+  /// Puts a new file in the place of a price file, with its index if it has one, as the host replaces it.
+  void ReplaceWith(const std::string& Path, const std::function<void(const std::string&)>& Write) const {
+    const std::string New = Folder.InstrumentPath("New", Path.substr(Path.size() - 4));
+    Write(New);
+    for (const char* Extension : {".bar", ".tic", ".day"}) {
+      if (std::filesystem::exists(SiblingPath(New, Extension)))
+        std::filesystem::rename(SiblingPath(New, Extension), SiblingPath(Path, Extension));
+    }
+  }
 
   const CTempFolder Folder;
   const std::string BarPath = Folder.InstrumentPath("A"), TickPath = Folder.InstrumentPath("A", ".tic");
@@ -169,13 +180,39 @@ TEST_F(Readers, APipeIsNoFileToWaitFor) {
   EXPECT_THAT(Closes(0, Always), IsEmpty());
 }
 
-TEST_F(Readers, AFileThatVanishesDoesNotPassForAShorterOne) {
-  WriteBars(BarPath, std::vector(3, FlatRecord(20010102, 1)));
-  CReader<CBar> Reader = BarReader();
-  Reader.Next();
-  Reader.Next();
-  std::filesystem::remove(BarPath);
-  EXPECT_REFUSED(Reader.Next(), "!!File");
+TEST_F(Readers, AFileReplacedOrRemovedMeanwhileIsReadWholeAsItWas) {
+  const std::vector Records = {FlatRecord(20010102, 1), FlatRecord(20010103, 2), FlatRecord(20010104, 3)};
+  for (const bool bReplace : {true, false}) {
+    WriteBars(BarPath, Records);
+    CReader<CBar> Reader = BarReader();
+    EXPECT_EQ(Reader.Next().LastBid, 1);
+    if (bReplace)
+      ReplaceWith(BarPath, [](const std::string& Path) { WriteBars(Path, {FlatRecord(20010102, 9)}); });
+    else
+      std::filesystem::remove(BarPath);
+    EXPECT_EQ(Reader.Next().LastBid, 2);
+    EXPECT_EQ(Reader.Next().LastBid, 3);
+    Printed([&] { EXPECT_EQ(Reader.Next().GetDay(), 0); });
+  }
+
+  WriteTicks(
+      TickPath,
+      {{20010101, {{0, 1, 1}}}, {20010102, {{0, 200, 200}, {1, 300, 300}}}, {20010103, {{0, 400, 400}}}});
+  const std::vector<TQuote> Whole = Quotes(20010102);
+  ASSERT_EQ(Whole.size(), 4);
+  CReader<CTick> Reader(0, 20010102, Always, 100, TickPath, SmallBlock);
+  std::vector<TQuote> Read;
+  const auto ReadOne = [&] {
+    const CTick& Tick = Reader.Next();
+    Read.emplace_back(Tick.GetDay(), Tick.GetSeconds(), Tick.Bid, Tick.Ask);
+  };
+  ReadOne();
+  ReplaceWith(TickPath, [](const std::string& Path) {
+    WriteTicks(Path, {{20010101, {{0, 9, 9}}}, {20010102, {}}});
+  });
+  while (Read.size() < Whole.size()) ReadOne();
+  EXPECT_EQ(Read, Whole);
+  EXPECT_EQ(Reader.Next().GetDay(), 0);
 }
 
 TEST_F(Readers, TicksStartWithTheOneStoredBeforeTheFirstDay) {
@@ -218,6 +255,31 @@ protected:
 
   rlimit Saved{};
 };
+
+TEST_F(FewDescriptors, OnlyReadersBeyondTheSpareDescriptorsRefuseAReplacedFile) {
+  WriteBars(BarPath, std::vector(4, FlatRecord(20010102, 1)));
+  std::deque<CReader<CBar>> Bars;
+  for (int i = 0; i < 1000; ++i) {
+    Bars.push_back(BarReader());
+    ASSERT_EQ(Bars.back().Next().LastBid, 1);
+  }
+  ReplaceWith(BarPath,
+              [](const std::string& Path) { WriteBars(Path, std::vector(4, FlatRecord(20010102, 2))); });
+  // The earlier readers took the descriptors that were to spare.
+  int NumWhole = 0, NumRefused = 0;
+  for (auto& Reader : Bars) {
+    try {
+      for (int i = 0; i < 3; ++i) ASSERT_EQ(Reader.Next().LastBid, 1);
+      ASSERT_EQ(NumRefused, 0);
+      ++NumWhole;
+    } catch (const std::runtime_error& Error) {
+      ASSERT_STREQ(Error.what(), "!!File");
+      ++NumRefused;
+    }
+  }
+  EXPECT_GT(NumWhole, 50);
+  EXPECT_GT(NumRefused, 500);
+}
 
 TEST_F(FewDescriptors, ThousandsOfReadersWorkSideBySide) {
   WriteBars(BarPath, {FlatRecord(20010101, 1), FlatRecord(20010102, 1), FlatRecord(20010103, 1)});

@@ -3,7 +3,8 @@ import threading
 import time
 
 import backtests
-from backtests import CASH, DAYS, curve_of, fills_of
+import price_files
+from backtests import CASH, DAYS, FIRST_DAY, curve_of, fills_of
 from host import lib
 
 # Buys 10 shares at 10 and sells them at 11, again and again: the account always stands at a multiple of 10.
@@ -49,6 +50,32 @@ class ThreadTest(backtests.TestCase):
         self.wait_until(query)
         self.assertEqual((threaded.HasError(), threaded.GetNAV()), (0, CASH + 3990))
         self.assertEqual((fills_of(threaded), curve_of(threaded, 'NAV')), (fills_of(inline), curve))
+
+    def test_prices_replaced_during_a_run_are_read_as_they_were(self):
+        """More bars than a reader takes in at once, replaced by other prices half-way."""
+        prices, last_day = [11.0, 10.0] * 1500, 20271231
+        halfway, replaced = threading.Event(), threading.Event()
+
+        def run(step, thread):
+            simulation = self.backtest([self.instrument('ACME', prices)], SCRIPT, dict(step=step), last_day=last_day)
+            nav = lib.CreateNAV(simulation)
+            simulation.SetOutput({'NAV': nav}, {'NAV': (nav, 0)}, {})
+            simulation.Launch(thread)
+            return simulation
+
+        def step():
+            if not halfway.is_set() and threaded.GetLastDay() >= price_files.weekdays(FIRST_DAY, len(prices) / 2)[-1]:
+                halfway.set()
+                replaced.wait(PATIENCE)
+
+        inline = run(int, 0)
+        threaded = run(step, 1)
+        self.assertTrue(halfway.wait(PATIENCE))
+        lib.WriteAdjustedBinData(threaded.GetTickerPath(0), {(day, 0): (1.0,) + (5.0,) * 5 for day in DAYS}, 0)
+        replaced.set()
+        self.wait_until(threaded.IsDone)
+        self.assertEqual((threaded.PopLog(), len(fills_of(threaded))), ('', len(prices) - 1))
+        self.assertEqual((fills_of(threaded), curve_of(threaded, 'NAV')), (fills_of(inline), curve_of(inline, 'NAV')))
 
     def test_stop_waits_for_the_worker_and_skips_the_last_day_end(self):
         stepped = threading.Event()

@@ -4,7 +4,7 @@ import time
 
 import backtests
 import concurrent_runs
-from concurrent_runs import finish, wait_until
+from concurrent_runs import finish, spawn, wait_until
 from host import lib, scripts
 from support import in_child
 
@@ -31,6 +31,34 @@ class TwoRunsTest(concurrent_runs.TestCase):
             for run, thread in zip(runs, threads):
                 run.simulation.Launch(thread)
             self.assertAsInline(*[run.simulation for run in runs])
+
+    @in_child
+    def test_a_poll_sees_a_whole_day_end_or_none_of_it(self):
+        """Each run's day end counts the day, reads the other run and samples its count, on a worker or inline."""
+        for threads in (1, 1), (1, 0):
+            runs = []
+            both_launched = lambda: len(runs) == 2 and all(run.IsLaunched() for run in runs)
+            runs.extend(self.prepare(lambda: wait_until(both_launched)).simulation for _ in 'ab')
+            for run, other in zip(runs, reversed(runs)):
+                days = lib.CreateNumDays(run)
+                peer = lib.Max(lib.CreateNAV(other), lib.NoCond())
+                run.SetOutput({'NAV': lib.CreateNAV(run), 'days': days, 'peer': peer}, {'days': (days, 0)}, {})
+            launches = [spawn(run.Launch, thread) for run, thread in zip(runs, threads)]
+            polls, halves = 0, 0
+            while not all(run.IsDone() for run in runs):
+                for run in runs:
+                    before, points = run.GetResult('days'), run.GetEvolution('days')[0]
+                    after = run.GetResult('days')
+                    polls += 1
+                    # The count did not move meanwhile, so the curve must end with it.
+                    halves += before == after and points != [] and points[-1][1] != before
+            for launch in launches:
+                launch.join()
+            finish(*runs)
+            self.assertEqual([run.PopLog() for run in runs], ['', ''])
+            self.assertEqual([run.GetEvolution('days')[0][-1][1] for run in runs], [self.NUM_DAYS] * 2)
+            self.assertGreater(polls, 0)
+            self.assertEqual(halves, 0, '%d of %d polls saw half a day end' % (halves, polls))
 
     @in_child
     def test_a_script_on_a_worker_runs_a_backtest_of_its_own(self):
