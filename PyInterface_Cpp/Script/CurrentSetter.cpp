@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <span>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -25,6 +26,16 @@ CBar GetTFBar(const CTime& TFTime, const CBarRange& Bars) {
   CHECK_INPUT(TFBar.LastAsk != 0, "TFBar.LastAsk");
   TFBar.Time = TFTime;
   return TFBar;
+}
+
+/// Whether a bar rebuilt from a part of its period shows all of it: a period that has ended, which values may
+/// be kept of and persistent indicators go on from.
+bool IsWhole(const CBar& Rebuilt, const CBar& Bar) {
+  const auto Values = [](const CBar& B) {
+    return std::tie(B.Volume, B.FirstAsk, B.FirstBid, B.HighAsk, B.HighBid, B.LowAsk, B.LowBid, B.LastAsk,
+                    B.LastBid);
+  };
+  return Values(Rebuilt) == Values(Bar);
 }
 
 CSimpleTime TimeOf(IBarGetter& Getter, int BarsAgo) {
@@ -125,7 +136,9 @@ void CCurrentSetter::EnterChart(CBarGetter& Chart, unsigned TF, bool bGetTFBar) 
   // A chart that begins in the middle of the period lacks its first bars.
   const std::span<const CBar> Earlier =
       First == Chart.Bars.begin() ? Chart.GetEarlierBars(TFBar.Time) : std::span<const CBar>();
-  SavedBar = std::exchange(TFBar, GetTFBar(TFBar.Time, CBarRange(Earlier, std::span(First, End))));
+  CBar Rebuilt = GetTFBar(TFBar.Time, CBarRange(Earlier, std::span(First, End)));
+  if (IsWhole(Rebuilt, TFBar)) return;
+  SavedBar = std::exchange(TFBar, std::move(Rebuilt));
   Sub.RebuiltAt = BarsAgo;
   pRebuilt = &Sub;
 }
@@ -165,6 +178,7 @@ void CCurrentSetter::EnterRun(const TRunLink& Run, int Ticker, unsigned TF, bool
     From = Align(*pLower, Time, false, pOuter->TimeFrame, Start);
   }
   if (const std::optional<CBar> Bar = RebuildFrom(Getter, BarsAgo, *pLower, From, Start)) {
+    if (IsWhole(*Bar, Getter.GetBar(BarsAgo))) return;
     Getter.Rebuilt = *Bar;
     Getter.RebuiltAt = BarsAgo;
   } else {

@@ -269,6 +269,31 @@ class BacktestTest(script_charts.TestCase, backtests.TestCase):
                     self.assertEqual([value for value in values if value is not None],
                                      [right for value, right in zip(values, expected[bar.day]) if value is not None])
 
+    def test_a_persistent_indicator_of_weeks_goes_on_from_the_last_whole_week_in_a_run_as_on_a_chart(self):
+        # Fridays are holidays now and then, so that Thursday ends a week.
+        bars = [bar for i, bar in enumerate(random_bars(400, first_day=20000103)) if i % 35 != 4]
+        root = self.root(Weekly='return Week.Price[0]')
+        weekly = root.indicator('Weekly', root.indicator('Ema', period=14))
+        seen = self.run_script('calls.append((Date[0], Weekly[0]))', root, {'Weekly': weekly}, bars,
+                               first_day=bars[200].day, needed_period=199)
+        # The holidays among the days that it needs make it wait a few days more.
+        days = sorted(seen)
+        self.assertEqual(days, [bar.day for bar in bars[-len(seen):]])
+        self.assertGreater(len(days), 180)
+        with self.chart(bars):
+            for ago in range(len(days) - 1, -1, -1):
+                with window(ago):
+                    self.assertEqual(weekly[0], seen[days[-1 - ago]], days[-1 - ago])
+        # The first call warms up over 14 weeks. So does every call within a week, since the week in progress is
+        # no base for the next day. The first day of a week goes on from the week before, which had ended.
+        weeks = grouped(bars, 'Week')
+        for number, week in enumerate(weeks):
+            for count, bar in enumerate(week, 1):
+                if bar.day in seen:
+                    closes = [group[-1].close for group in weeks[:number]] + [week[count - 1].close]
+                    length = 15 if count == 1 and bar.day != days[0] else 14
+                    self.assertEqual(seen[bar.day], ema(closes[-length:]), bar.day)
+
     def test_past_bars_see_the_week_of_another_instrument_and_of_a_price_as_they_were_then(self):
         other, own = random_bars(80, seed=2), random_bars(80)
         del other[60]
