@@ -68,14 +68,15 @@ int Align(CBacktestBarGetter& Getter, const CSimpleTime& Time, bool bBefore, uns
   }
 }
 
-/// What had not begun when `Outer` was at the bar `Start`.
-CSimpleTime HorizonOf(CBacktestBarGetter& Outer, int Start) {
-  if (Start == 0) return Outer.Horizon;
+/// What had not begun when `Outer` was at the bar `Start`, and the time frame of the bar that began then.
+std::pair<CSimpleTime, unsigned> HorizonOf(CBacktestBarGetter& Outer, int Start) {
+  if (Start == 0) return {Outer.Horizon, Outer.HorizonTF};
   const CBar& NextBar = Outer.GetBar(Start - 1);
   // Without it there is no bar `Start` either.
   if (NextBar.GetDay() == 0) throw CAvailableBarError(Start);
   const CSimpleTime Next = NextBar.Time;
-  return Outer.Horizon.Day != 0 && Outer.Horizon < Next ? Outer.Horizon : Next;
+  if (Outer.Horizon.Day != 0 && Outer.Horizon < Next) return {Outer.Horizon, Outer.HorizonTF};
+  return {Next, Outer.TimeFrame};
 }
 
 /// The bar `BarsAgo` of `Getter` as it was at the bar `From` of `Lower`, out of the bars of `Lower` since
@@ -152,7 +153,7 @@ void CCurrentSetter::EnterRun(const TRunLink& Run, int Ticker, unsigned TF, bool
 
   // The newest bars show nothing that has not happened yet.
   const int Start = pOuter->GetStart();
-  Getter.Horizon = HorizonOf(*pOuter, Start);
+  std::tie(Getter.Horizon, Getter.HorizonTF) = HorizonOf(*pOuter, Start);
   if (Getter.Horizon.Day == 0) return;
 
   const bool bSameTicker = Getter.Ticker == pOuter->Ticker;
@@ -162,18 +163,25 @@ void CCurrentSetter::EnterRun(const TRunLink& Run, int Ticker, unsigned TF, bool
     Getter.Rebuilt = pOuter->Rebuilt;
     return;
   }
-  // A shorter bar had to end before the outer one did; a longer one contains it.
-  const CSimpleTime Time = TimeOf(*pOuter, Start);
+  // A shorter bar had to end before the outer one did; a longer one contains it. So does a shorter one that
+  // is longer than the bar that began at the horizon, since it may go on past the bar being evaluated.
   const bool bShorter = IsHigher(pOuter->TimeFrame, TF);
-  const int BarsAgo = Align(Getter, bShorter ? Getter.Horizon : Time, bShorter, pOuter->TimeFrame, Start);
-  Window.emplace(Getter.Stack, BarsAgo);
-  if (!bGetTFBar || !IsHigher(TF, pOuter->TimeFrame)) return;
-
-  // The bars of the outer time frame and of this instrument, which went into this one's until then.
+  const bool bStraddles = bShorter && IsHigher(TF, Getter.HorizonTF);
   std::optional<CBacktestBarGetter> Other;
   CBacktestBarGetter* pLower = pOuter;
   int From = Start;
-  if (!bSameTicker) {
+  if (bStraddles) {
+    pLower = &Other.emplace(Getter.HorizonTF, Getter.Ticker, Run);
+    From = Align(*pLower, Getter.Horizon, true, TF, Start);
+  }
+  const CSimpleTime Time = TimeOf(*pLower, From);
+  const bool bEnded = bShorter && !bStraddles;
+  const int BarsAgo = Align(Getter, bEnded ? Getter.Horizon : Time, bEnded, pOuter->TimeFrame, Start);
+  Window.emplace(Getter.Stack, BarsAgo);
+  if (!bGetTFBar || !IsHigher(TF, pLower->TimeFrame)) return;
+
+  // The bars of the outer time frame and of this instrument, which went into this one's until then.
+  if (!bSameTicker && !bStraddles) {
     pLower = &Other.emplace(pOuter->TimeFrame, Getter.Ticker, Run);
     From = Align(*pLower, Time, false, pOuter->TimeFrame, Start);
   }

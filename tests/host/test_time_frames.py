@@ -294,6 +294,24 @@ class BacktestTest(script_charts.TestCase, backtests.TestCase):
                     length = 15 if count == 1 and bar.day != days[0] else 14
                     self.assertEqual(seen[bar.day], ema(closes[-length:]), bar.day)
 
+    def test_a_day_read_inside_a_week_at_a_past_hour_is_the_day_as_it_was_then(self):
+        # Eight hours a day, of which the strategy reads the day three hours back, directly and through a week.
+        prices = random_bars(8 * 30)
+        hours = [bar._replace(day=prices[i // 8].day, second=3600 * (9 + i % 8)) for i, bar in enumerate(prices)]
+        root = self.root(Weekly='return Week.Price[0]', Daily='return Day.Close[0] + Day.High[0] + Day.Open[0]')
+        daily = root.indicator('Daily')
+        names = {'Both': (root.indicator('Weekly', daily), daily), 'tried': tried}
+        self.run_script('calls.append((len(calls), [tried(indicator, 3) for indicator in Both]))', root, names,
+                        hours, time_frame=ONE_HOUR, needed_period=60, first_day=hours[0].day)
+        self.assertGreater(len(self.calls), 150)
+        for number, (_, values) in enumerate(self.calls):
+            hour = len(hours) - len(self.calls) + number - 3
+            today = [bar for bar in hours[:hour + 1] if bar.day == hours[hour].day]
+            expected = today[-1].close + max(bar.high for bar in today) + today[0].open
+            # The run keeps more bars after the first days.
+            self.assertEqual(values, [expected if number > 30 or value is not None else None for value in values],
+                             hours[hour])
+
     def test_past_bars_see_the_week_of_another_instrument_and_of_a_price_as_they_were_then(self):
         other, own = random_bars(80, seed=2), random_bars(80)
         del other[60]
