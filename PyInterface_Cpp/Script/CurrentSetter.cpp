@@ -68,6 +68,20 @@ int Align(CBacktestBarGetter& Getter, const CSimpleTime& Time, bool bBefore, uns
   }
 }
 
+/// Whether `Bar`, which began before `Horizon`, went on after it. Shorter bars end with the longer ones that
+/// hold them, except weeks, which run on into the next month or year where it opens on a session day of
+/// theirs.
+bool GoesOnPast(unsigned TF, const CBar& Bar, const CSimpleTime& Horizon) {
+  using namespace Types;
+  if (TF != OneWeek ||
+      DayNum(Horizon.Day) - WeekDay(Horizon.Day) != DayNum(Bar.GetDay()) - WeekDay(Bar.GetDay()))
+    return false;
+  for (unsigned Day = WeekDay(Horizon.Day); Day < 7; ++Day) {
+    if (Bar.Time.GetRange()->SessionLength(Day) > 0) return true;
+  }
+  return false;
+}
+
 /// What had not begun when `Outer` was at the bar `Start`, and the time frame of the bar that began then.
 std::pair<CSimpleTime, unsigned> HorizonOf(CBacktestBarGetter& Outer, int Start) {
   if (Start == 0) return {Outer.Horizon, Outer.HorizonTF};
@@ -176,7 +190,10 @@ void CCurrentSetter::EnterRun(const TRunLink& Run, int Ticker, unsigned TF, bool
   }
   const CSimpleTime Time = TimeOf(*pLower, From);
   const bool bEnded = bShorter && !bStraddles;
-  const int BarsAgo = Align(Getter, bEnded ? Getter.Horizon : Time, bEnded, pOuter->TimeFrame, Start);
+  int BarsAgo = Align(Getter, bEnded ? Getter.Horizon : Time, bEnded, pOuter->TimeFrame, Start);
+  if (bEnded && GoesOnPast(TF, Getter.GetBar(BarsAgo), Getter.Horizon)) {
+    if (Getter.GetBar(++BarsAgo).GetDay() == 0) Refuse(Getter, BarsAgo, pOuter->TimeFrame, Start);
+  }
   Window.emplace(Getter.Stack, BarsAgo);
   if (!bGetTFBar || !IsHigher(TF, pLower->TimeFrame)) return;
 

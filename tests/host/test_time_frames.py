@@ -8,7 +8,7 @@ from script_charts import (AvailableBarError, ONE_DAY, ONE_HOUR, ONE_WEEK, PERIO
 
 FRAMES = scripts.time_frames()
 Day, Week, Month, Year = [FRAMES[name] for name in ('Day', 'Week', 'Month', 'Year')]
-ONE_YEAR = 0x60001
+ONE_MONTH, ONE_YEAR = 0x50001, 0x60001
 
 
 def bar_of(frame, index):
@@ -336,6 +336,18 @@ class BacktestTest(script_charts.TestCase, backtests.TestCase):
         _, last_year, this_year = grouped(bars, 'Year')
         for bar in this_year:
             self.assertEqual(seen[bar.day], (bar.close, last_year[-1].close), bar.day)
+
+    def test_past_months_see_the_last_week_that_had_ended_not_the_one_that_went_on(self):
+        bars, root = random_bars(700, first_day=20100104), self.root(Weekly='return Week.Close[0]')
+        seen = self.run_script('calls.append((Day.Date[0], tried(Weekly, 1)))', root,
+                               {'Weekly': root.indicator('Weekly'), 'tried': tried}, bars, time_frame=ONE_MONTH,
+                               needed_period=3)
+        months, weeks = grouped(bars, 'Month'), grouped(bars, 'Week')
+        self.assertGreater(len([value for value in seen.values() if value is not None]), 20)
+        for day, value in seen.items():
+            month = [number for number, group in enumerate(months) if group[0].day <= day <= group[-1].day][0]
+            ended = [week for week in weeks if week[-1].day <= months[month - 1][-1].day][-1]
+            self.assertIn(value, [None, ended[-1].close], day)
 
     def test_the_value_of_a_forming_bar_is_not_kept(self):
         bars = random_bars(60)
