@@ -53,6 +53,7 @@ std::shared_ptr<IBarGetter> CBacktestBarGetter::Detach() const {
   pGetter->pStepRun = nullptr;
   pGetter->Stack.CopyWindows(Stack);
   pGetter->Horizon = Horizon;
+  pGetter->HorizonTF = HorizonTF;
   pGetter->RebuiltAt = RebuiltAt;
   pGetter->Rebuilt = Rebuilt;
   return pGetter;

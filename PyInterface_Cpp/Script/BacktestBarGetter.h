@@ -38,6 +38,7 @@ public:
   /// Read for a past bar, what had not begun by then: the bars from this time on. Day 0 while the newest bars
   /// are read.
   CSimpleTime Horizon;
+  unsigned HorizonTF = 0;  ///< Of the bar that begins at `Horizon`, the one after the bar being evaluated.
   /// Stands in for the bar `RebuiltAt`, of which only a part had passed.
   CBar Rebuilt;
 

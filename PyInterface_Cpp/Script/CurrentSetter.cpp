@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <span>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -25,6 +26,16 @@ CBar GetTFBar(const CTime& TFTime, const CBarRange& Bars) {
   CHECK_INPUT(TFBar.LastAsk != 0, "TFBar.LastAsk");
   TFBar.Time = TFTime;
   return TFBar;
+}
+
+/// Whether a bar rebuilt from a part of its period shows all of it: a period that has ended, which values may
+/// be kept of and persistent indicators go on from.
+bool IsWhole(const CBar& Rebuilt, const CBar& Bar) {
+  const auto Values = [](const CBar& B) {
+    return std::tie(B.Volume, B.FirstAsk, B.FirstBid, B.HighAsk, B.HighBid, B.LowAsk, B.LowBid, B.LastAsk,
+                    B.LastBid);
+  };
+  return Values(Rebuilt) == Values(Bar);
 }
 
 CSimpleTime TimeOf(IBarGetter& Getter, int BarsAgo) {
@@ -57,14 +68,29 @@ int Align(CBacktestBarGetter& Getter, const CSimpleTime& Time, bool bBefore, uns
   }
 }
 
-/// What had not begun when `Outer` was at the bar `Start`.
-CSimpleTime HorizonOf(CBacktestBarGetter& Outer, int Start) {
-  if (Start == 0) return Outer.Horizon;
+/// Whether `Bar`, which began before `Horizon`, went on after it. Shorter bars end with the longer ones that
+/// hold them, except weeks, which run on into the next month or year where it opens on a session day of
+/// theirs.
+bool GoesOnPast(unsigned TF, const CBar& Bar, const CSimpleTime& Horizon) {
+  using namespace Types;
+  if (TF != OneWeek ||
+      DayNum(Horizon.Day) - WeekDay(Horizon.Day) != DayNum(Bar.GetDay()) - WeekDay(Bar.GetDay()))
+    return false;
+  for (unsigned Day = WeekDay(Horizon.Day); Day < 7; ++Day) {
+    if (Bar.Time.GetRange()->SessionLength(Day) > 0) return true;
+  }
+  return false;
+}
+
+/// What had not begun when `Outer` was at the bar `Start`, and the time frame of the bar that began then.
+std::pair<CSimpleTime, unsigned> HorizonOf(CBacktestBarGetter& Outer, int Start) {
+  if (Start == 0) return {Outer.Horizon, Outer.HorizonTF};
   const CBar& NextBar = Outer.GetBar(Start - 1);
   // Without it there is no bar `Start` either.
   if (NextBar.GetDay() == 0) throw CAvailableBarError(Start);
   const CSimpleTime Next = NextBar.Time;
-  return Outer.Horizon.Day != 0 && Outer.Horizon < Next ? Outer.Horizon : Next;
+  if (Outer.Horizon.Day != 0 && Outer.Horizon < Next) return {Outer.Horizon, Outer.HorizonTF};
+  return {Next, Outer.TimeFrame};
 }
 
 /// The bar `BarsAgo` of `Getter` as it was at the bar `From` of `Lower`, out of the bars of `Lower` since
@@ -125,7 +151,9 @@ void CCurrentSetter::EnterChart(CBarGetter& Chart, unsigned TF, bool bGetTFBar) 
   // A chart that begins in the middle of the period lacks its first bars.
   const std::span<const CBar> Earlier =
       First == Chart.Bars.begin() ? Chart.GetEarlierBars(TFBar.Time) : std::span<const CBar>();
-  SavedBar = std::exchange(TFBar, GetTFBar(TFBar.Time, CBarRange(Earlier, std::span(First, End))));
+  CBar Rebuilt = GetTFBar(TFBar.Time, CBarRange(Earlier, std::span(First, End)));
+  if (IsWhole(Rebuilt, TFBar)) return;
+  SavedBar = std::exchange(TFBar, std::move(Rebuilt));
   Sub.RebuiltAt = BarsAgo;
   pRebuilt = &Sub;
 }
@@ -139,7 +167,7 @@ void CCurrentSetter::EnterRun(const TRunLink& Run, int Ticker, unsigned TF, bool
 
   // The newest bars show nothing that has not happened yet.
   const int Start = pOuter->GetStart();
-  Getter.Horizon = HorizonOf(*pOuter, Start);
+  std::tie(Getter.Horizon, Getter.HorizonTF) = HorizonOf(*pOuter, Start);
   if (Getter.Horizon.Day == 0) return;
 
   const bool bSameTicker = Getter.Ticker == pOuter->Ticker;
@@ -149,22 +177,33 @@ void CCurrentSetter::EnterRun(const TRunLink& Run, int Ticker, unsigned TF, bool
     Getter.Rebuilt = pOuter->Rebuilt;
     return;
   }
-  // A shorter bar had to end before the outer one did; a longer one contains it.
-  const CSimpleTime Time = TimeOf(*pOuter, Start);
+  // A shorter bar had to end before the outer one did; a longer one contains it. So does a shorter one that
+  // is longer than the bar that began at the horizon, since it may go on past the bar being evaluated.
   const bool bShorter = IsHigher(pOuter->TimeFrame, TF);
-  const int BarsAgo = Align(Getter, bShorter ? Getter.Horizon : Time, bShorter, pOuter->TimeFrame, Start);
-  Window.emplace(Getter.Stack, BarsAgo);
-  if (!bGetTFBar || !IsHigher(TF, pOuter->TimeFrame)) return;
-
-  // The bars of the outer time frame and of this instrument, which went into this one's until then.
+  const bool bStraddles = bShorter && IsHigher(TF, Getter.HorizonTF);
   std::optional<CBacktestBarGetter> Other;
   CBacktestBarGetter* pLower = pOuter;
   int From = Start;
-  if (!bSameTicker) {
+  if (bStraddles) {
+    pLower = &Other.emplace(Getter.HorizonTF, Getter.Ticker, Run);
+    From = Align(*pLower, Getter.Horizon, true, TF, Start);
+  }
+  const CSimpleTime Time = TimeOf(*pLower, From);
+  const bool bEnded = bShorter && !bStraddles;
+  int BarsAgo = Align(Getter, bEnded ? Getter.Horizon : Time, bEnded, pOuter->TimeFrame, Start);
+  if (bEnded && GoesOnPast(TF, Getter.GetBar(BarsAgo), Getter.Horizon)) {
+    if (Getter.GetBar(++BarsAgo).GetDay() == 0) Refuse(Getter, BarsAgo, pOuter->TimeFrame, Start);
+  }
+  Window.emplace(Getter.Stack, BarsAgo);
+  if (!bGetTFBar || !IsHigher(TF, pLower->TimeFrame)) return;
+
+  // The bars of the outer time frame and of this instrument, which went into this one's until then.
+  if (!bSameTicker && !bStraddles) {
     pLower = &Other.emplace(pOuter->TimeFrame, Getter.Ticker, Run);
     From = Align(*pLower, Time, false, pOuter->TimeFrame, Start);
   }
   if (const std::optional<CBar> Bar = RebuildFrom(Getter, BarsAgo, *pLower, From, Start)) {
+    if (IsWhole(*Bar, Getter.GetBar(BarsAgo))) return;
     Getter.Rebuilt = *Bar;
     Getter.RebuiltAt = BarsAgo;
   } else {

@@ -8,7 +8,7 @@ from script_charts import (AvailableBarError, ONE_DAY, ONE_HOUR, ONE_WEEK, PERIO
 
 FRAMES = scripts.time_frames()
 Day, Week, Month, Year = [FRAMES[name] for name in ('Day', 'Week', 'Month', 'Year')]
-ONE_YEAR = 0x60001
+ONE_MONTH, ONE_YEAR = 0x50001, 0x60001
 
 
 def bar_of(frame, index):
@@ -269,6 +269,49 @@ class BacktestTest(script_charts.TestCase, backtests.TestCase):
                     self.assertEqual([value for value in values if value is not None],
                                      [right for value, right in zip(values, expected[bar.day]) if value is not None])
 
+    def test_a_persistent_indicator_of_weeks_goes_on_from_the_last_whole_week_in_a_run_as_on_a_chart(self):
+        # Fridays are holidays now and then, so that Thursday ends a week.
+        bars = [bar for i, bar in enumerate(random_bars(400, first_day=20000103)) if i % 35 != 4]
+        root = self.root(Weekly='return Week.Price[0]')
+        weekly = root.indicator('Weekly', root.indicator('Ema', period=14))
+        seen = self.run_script('calls.append((Date[0], Weekly[0]))', root, {'Weekly': weekly}, bars,
+                               first_day=bars[200].day, needed_period=199)
+        # The holidays among the days that it needs make it wait a few days more.
+        days = sorted(seen)
+        self.assertEqual(days, [bar.day for bar in bars[-len(seen):]])
+        self.assertGreater(len(days), 180)
+        with self.chart(bars):
+            for ago in range(len(days) - 1, -1, -1):
+                with window(ago):
+                    self.assertEqual(weekly[0], seen[days[-1 - ago]], days[-1 - ago])
+        # The first call warms up over 14 weeks. So does every call within a week, since the week in progress is
+        # no base for the next day. The first day of a week goes on from the week before, which had ended.
+        weeks = grouped(bars, 'Week')
+        for number, week in enumerate(weeks):
+            for count, bar in enumerate(week, 1):
+                if bar.day in seen:
+                    closes = [group[-1].close for group in weeks[:number]] + [week[count - 1].close]
+                    length = 15 if count == 1 and bar.day != days[0] else 14
+                    self.assertEqual(seen[bar.day], ema(closes[-length:]), bar.day)
+
+    def test_a_day_read_inside_a_week_at_a_past_hour_is_the_day_as_it_was_then(self):
+        # Eight hours a day, of which the strategy reads the day three hours back, directly and through a week.
+        prices = random_bars(8 * 30)
+        hours = [bar._replace(day=prices[i // 8].day, second=3600 * (9 + i % 8)) for i, bar in enumerate(prices)]
+        root = self.root(Weekly='return Week.Price[0]', Daily='return Day.Close[0] + Day.High[0] + Day.Open[0]')
+        daily = root.indicator('Daily')
+        names = {'Both': (root.indicator('Weekly', daily), daily), 'tried': tried}
+        self.run_script('calls.append((len(calls), [tried(indicator, 3) for indicator in Both]))', root, names,
+                        hours, time_frame=ONE_HOUR, needed_period=60, first_day=hours[0].day)
+        self.assertGreater(len(self.calls), 150)
+        for number, (_, values) in enumerate(self.calls):
+            hour = len(hours) - len(self.calls) + number - 3
+            today = [bar for bar in hours[:hour + 1] if bar.day == hours[hour].day]
+            expected = today[-1].close + max(bar.high for bar in today) + today[0].open
+            # The run keeps more bars after the first days.
+            self.assertEqual(values, [expected if number > 30 or value is not None else None for value in values],
+                             hours[hour])
+
     def test_past_bars_see_the_week_of_another_instrument_and_of_a_price_as_they_were_then(self):
         other, own = random_bars(80, seed=2), random_bars(80)
         del other[60]
@@ -293,6 +336,18 @@ class BacktestTest(script_charts.TestCase, backtests.TestCase):
         _, last_year, this_year = grouped(bars, 'Year')
         for bar in this_year:
             self.assertEqual(seen[bar.day], (bar.close, last_year[-1].close), bar.day)
+
+    def test_past_months_see_the_last_week_that_had_ended_not_the_one_that_went_on(self):
+        bars, root = random_bars(700, first_day=20100104), self.root(Weekly='return Week.Close[0]')
+        seen = self.run_script('calls.append((Day.Date[0], tried(Weekly, 1)))', root,
+                               {'Weekly': root.indicator('Weekly'), 'tried': tried}, bars, time_frame=ONE_MONTH,
+                               needed_period=3)
+        months, weeks = grouped(bars, 'Month'), grouped(bars, 'Week')
+        self.assertGreater(len([value for value in seen.values() if value is not None]), 20)
+        for day, value in seen.items():
+            month = [number for number, group in enumerate(months) if group[0].day <= day <= group[-1].day][0]
+            ended = [week for week in weeks if week[-1].day <= months[month - 1][-1].day][-1]
+            self.assertIn(value, [None, ended[-1].close], day)
 
     def test_the_value_of_a_forming_bar_is_not_kept(self):
         bars = random_bars(60)
