@@ -55,23 +55,27 @@ class ThreadTest(backtests.TestCase):
         """More bars than a reader takes in at once, replaced by other prices half-way."""
         prices, last_day = [11.0, 10.0] * 1500, 20271231
         halfway, replaced = threading.Event(), threading.Event()
+        middle, paths = price_files.weekdays(FIRST_DAY, len(prices) / 2)[-1], []
 
         def run(step, thread):
-            simulation = self.backtest([self.instrument('ACME', prices)], SCRIPT, dict(step=step), last_day=last_day)
+            instrument = self.instrument('ACME', prices)
+            paths.append(instrument[0])
+            simulation = self.backtest([instrument], SCRIPT, dict(step=step), last_day=last_day)
             nav = lib.CreateNAV(simulation)
             simulation.SetOutput({'NAV': nav}, {'NAV': (nav, 0)}, {})
             simulation.Launch(thread)
             return simulation
 
         def step():
-            if not halfway.is_set() and threaded.GetLastDay() >= price_files.weekdays(FIRST_DAY, len(prices) / 2)[-1]:
+            if not halfway.is_set() and threaded.GetLastDay() >= middle:
                 halfway.set()
                 replaced.wait(PATIENCE)
 
         inline = run(int, 0)
         threaded = run(step, 1)
         self.assertTrue(halfway.wait(PATIENCE))
-        lib.WriteAdjustedBinData(threaded.GetTickerPath(0), {(day, 0): (1.0,) + (5.0,) * 5 for day in DAYS}, 0)
+        # A query of the run would wait for the step that waits here: the path is known from before.
+        lib.WriteAdjustedBinData(paths[-1], {(day, 0): (1.0,) + (5.0,) * 5 for day in DAYS}, 0)
         replaced.set()
         self.wait_until(threaded.IsDone)
         self.assertEqual((threaded.PopLog(), len(fills_of(threaded))), ('', len(prices) - 1))
