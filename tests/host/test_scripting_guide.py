@@ -53,8 +53,8 @@ class Guide(StrategyCase):
             log = self.run_script('if TickerId == 0: log((Date[0], %s))' % expression, CLOSES, OTHER_CLOSES,
                                   names=self.indicators)
             self.assertGreater(len(log), 200, expression)
-            # The week in which weeks were first asked for lacks its beginning.
-            for day, value in log[15:]:
+            # A week whose beginning the run did not keep is refused, not given short.
+            for day, value in log:
                 self.assertAlmostEqual(value, model(DAYS.index(day) + 1), 9, (expression, day))
 
     def test_a_persistent_indicator_warms_up_once_in_a_backtest(self):
