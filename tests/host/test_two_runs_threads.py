@@ -52,6 +52,8 @@ class TwoRunsTest(concurrent_runs.TestCase):
                     polls += 1
                     # The count did not move meanwhile, so the curve must end with it.
                     halves += before == after and points != [] and points[-1][1] != before
+                # Polls that never let go of the interpreter would starve the runs they watch.
+                time.sleep(0)
             for launch in launches:
                 launch.join()
             finish(*runs)
