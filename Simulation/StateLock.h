@@ -13,8 +13,8 @@
 extern CImmortal<CFairLock> GetterMutex;
 
 /// The lock of one run, with its stop request. The worker holds it throughout and lets waiters in between two
-/// records; an inline run does not take it. Every part of a run, and every position and order that it makes,
-/// points to it through `pStateLock`.
+/// records; an inline run takes it only for its day ends. Every part of a run, and every position and order
+/// that it makes, points to it through `pStateLock`.
 class CStateLock : public CFairLock {
 public:
   /// For the thread that runs the simulation: takes `Other`, which ranks above this lock and is therefore

@@ -4,8 +4,10 @@ import time
 
 import backtests
 import concurrent_runs
+from backtests import DAYS
 from concurrent_runs import finish, spawn, wait_until
 from host import lib, scripts
+from script_charts import random_bars
 from support import in_child
 
 
@@ -133,3 +135,76 @@ class TwoRunsTest(concurrent_runs.TestCase):
             simulation.Launch(thread)
             ended.wait()
             self.assertEqual(len(steps), 2 * self.NUM_DAYS)
+
+
+class DayEndsThatReadAnotherRunTest(concurrent_runs.TestCase):
+    def reading_each_other(self, threads):
+        """Runs without a script whose day ends count the day and read the other's NAV."""
+        runs = [self.backtest(self.tickers) for _ in threads]
+        for run, other in zip(runs, reversed(runs)):
+            days = lib.CreateNumDays(run)
+            run.SetOutput({'days': days, 'peer': lib.Max(lib.CreateNAV(other), lib.NoCond())},
+                          {'days': (days, 0)}, {})
+        return runs
+
+    def poll(self, runs, seconds):
+        end = time.time() + seconds
+        while time.time() < end:
+            for run in runs:
+                run.GetResult('days'), run.GetEvolution('days'), run.GetNAV(), run.GetLastDay()
+
+    @in_child
+    def test_the_host_polls_and_stops_workers_that_wait_for_its_with_block(self):
+        runs = self.reading_each_other((1, 1))
+        with self.chart(random_bars(5)):
+            for run in runs:
+                run.Launch(1)
+            self.poll(runs, 0.3)
+            # Their day ends wait for the block to end, with nothing changed.
+            self.assertLess(max(run.GetLastDay() for run in runs), DAYS[3])
+            for run in runs:
+                run.Stop()
+            self.assertEqual([run.IsDone() for run in runs], [1, 1])
+        self.assertEqual([run.PopLog() for run in runs], ['', ''])
+
+    @in_child
+    def test_an_inline_run_waits_for_the_with_block_and_then_goes_on(self):
+        inline, worker = runs = self.reading_each_other((0, 1))
+        with self.chart(random_bars(5)):
+            launch = spawn(inline.Launch, 0)
+            worker.Launch(1)
+            wait_until(inline.IsLaunched)
+            self.poll(runs, 0.3)
+            worker.Stop()
+            self.poll(runs, 0.1)
+            self.assertFalse(inline.IsDone())
+        launch.join()
+        self.assertEqual((inline.IsDone(), inline.PopLog()), (1, ''))
+        self.assertEqual(inline.GetEvolution('days')[0][-1][1], self.NUM_DAYS)
+
+    @in_child
+    def test_the_interpreter_exits_while_day_ends_wait_for_a_with_block(self):
+        inline, worker = runs = self.reading_each_other((0, 1))
+        self.chart(random_bars(5)).__enter__()
+        spawn(inline.Launch, 0)
+        worker.Launch(1)
+        wait_until(inline.IsLaunched)
+        self.poll(runs, 0.1)
+
+    @in_child
+    def test_scripts_query_the_runs_whose_day_ends_read_them(self):
+        def query(other):
+            nav = lib.CreateNAV(other)
+            return lambda: (other.GetNAV(), other.GetResult('peer'), other.GetEvolution('NAV'), nav[0],
+                            time.sleep(0))
+
+        self.switch_threads_often()
+        for threads in (1, 1), (1, 0), (0, 1):
+            runs = [self.prepare(), self.prepare()]
+            for run, other in zip(runs, reversed(runs)):
+                run.names['step'] = query(other.simulation)
+                self.set_output(run.simulation, peer=lib.CreateNAV(other.simulation))
+            launches = [spawn(run.simulation.Launch, thread) for run, thread in zip(runs, threads)]
+            for launch in launches:
+                launch.join(60)
+            self.assertAsInline(*[run.simulation for run in runs])
