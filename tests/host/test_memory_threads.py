@@ -3,6 +3,7 @@ import ctypes
 import gc
 import os
 import sys
+import time
 
 import backtests
 import concurrent_runs
@@ -58,6 +59,11 @@ class MemoryTest(concurrent_runs.TestCase):
             for _ in xrange(STRETCH):
                 one_round()
             wait_until(lambda: count_entries('task') <= num_threads)
+            # A run that was dropped or failed closes its price files as its state goes, which may come a
+            # little after its worker: a leak stays above the level for good.
+            deadline = time.time() + 2
+            while count_entries('fd') > num_descriptors and time.time() < deadline:
+                time.sleep(0.001)
             sys.exc_clear()
             gc.collect()
             return ([count_entries('fd'), count_mappings(), allocated_bytes() // 8, len(gc.get_objects())] +
@@ -66,6 +72,7 @@ class MemoryTest(concurrent_runs.TestCase):
         # The thread sanitizer starts a thread of its own beside the first one.
         concurrent_runs.spawn(int).join()
         num_threads = count_entries('task')
+        num_descriptors = count_entries('fd')
         levels = zip(*[after_stretch() for _ in range(1 + NUM_STRETCHES)])
         self.assertEqual(len(set(levels[0])), 1, levels[0])
         for name, counts in zip(names, levels):
