@@ -10,7 +10,8 @@ CTickLastBarData::CTickLastBarData(TTimeRangePtr pTimeRange, unsigned TimeFrame)
 void CTickLastBarData::Tick(const CBar&) { CHECK_INVARIANT(false, "0"); }
 
 void CTickLastBarData::Tick(const CTick& Tick) {
-  if (bInactive) return;
+  // A tick outside the session belongs to no bar, as on a chart of the same ticks.
+  if (bInactive || !pTimeRange->IsInSession(Tick.Time)) return;
   if (Index < 0) {
     TickTF(Tick, 0);
     // A buffer made in mid-run knows nothing of the first day's ticks before this one.

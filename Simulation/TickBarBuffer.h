@@ -6,8 +6,8 @@
 
 /// Builds bars from ticks. A bar opens, flat at the previous close, at every multiple of the time frame from
 /// midnight that lies inside the session, whether or not a tick falls into it; the bar in which a session
-/// begins opens with the session, stamped with its multiple. A tick before the session's begin still belongs
-/// to the previous bar. Time frames of a day or more all give one bar a day, stamped at midnight.
+/// begins opens with the session, stamped with its multiple. A tick outside the session belongs to no bar.
+/// Time frames of a day or more all give one bar a day, stamped at midnight.
 class CTickLastBarData final : public ILastBarData {
 public:
   /// Refuses a time frame without length.

@@ -84,8 +84,11 @@ public:
       WithPython([&] { CheckEnterLong(); });
       bTicked = true;
     }
-    if (IsWarm(Ticker) && NewBars.BeginsBar(Ticker, pMarket->pBarData->GetLastTick(Ticker).Time))
-      WithPython([&] { Step(Ticker); });
+    const CSimulBarData& BarData = *pMarket->pBarData;
+    const CSimpleTime& Time = BarData.GetLastTick(Ticker).Time;
+    // A tick outside the session is in no bar of ticks, so it begins none.
+    if (BarData.HasTickData() && !BarData.GetTimeRange(Ticker)->IsInSession(Time)) return;
+    if (IsWarm(Ticker) && NewBars.BeginsBar(Ticker, Time)) WithPython([&] { Step(Ticker); });
   }
 
 private:

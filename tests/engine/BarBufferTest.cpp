@@ -165,12 +165,12 @@ TEST(TickBuffer, OpensAFlatBarAtEveryBoundaryInsideTheSessionAndAtItsBegin) {
                                {20010108, Clock(9, 40)},      {20010108, Clock(11)}};
   double Bid = 0;
   for (const CSimpleTime& Time : Times) Buffer.Tick(CTick{Time, ++Bid, 100});
-  // The session's begin opens the bar of its hour; a tick before it still belongs to the bar before.
+  // The session's begin opens the bar of its hour; a tick before it belongs to no bar.
   EXPECT_THAT(Opened(Buffer),
               ElementsAre(TSummary{20010104, Clock(9), 1, 1}, TSummary{20010104, Clock(10), 1, 3},
                           TSummary{20010104, Clock(11), 3, 3}, TSummary{20010105, Clock(9), 3, 3},
-                          TSummary{20010105, Clock(10), 3, 3}, TSummary{20010105, Clock(11), 3, 4},
-                          TSummary{20010108, Clock(9), 4, 5}, TSummary{20010108, Clock(10), 5, 5},
+                          TSummary{20010105, Clock(10), 3, 3}, TSummary{20010105, Clock(11), 3, 3},
+                          TSummary{20010108, Clock(9), 3, 5}, TSummary{20010108, Clock(10), 5, 5},
                           TSummary{20010108, Clock(11), 5, 6}));
 }
 

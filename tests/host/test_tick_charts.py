@@ -322,21 +322,30 @@ class SessionThatOpensInsideAnHourTest(TickDataSetTest, backtests.TestCase):
         return [bar for bar in grouped(self.ticks, length) if bar.day != self.DAYS[0]]
 
     def test_a_backtest_calls_its_strategy_at_every_bar_with_its_prices(self):
-        script = """calls.append((Time[0].Day, Time[0].Second))
+        script = """calls.append((Time[0].Day, Time[0].Second, Open[0]))
 seen.append((Time[1].Day, Time[1].Second, Open[1], High[1], Low[1], Close[1]))"""
+        # Ticks outside the session belong to no bar, in a run as on a chart, and call no strategy.
+        outside = [Tick(day, second, 20000, 20005) for day in self.DAYS for second in (28800, 58000)]
+        write_tick_data_set(self.path, sorted(self.ticks + outside))
         for time_frame, length, hours in [(DAY, 86400, [0]), (HOUR, 3600, range(9, 16))]:
             calls, seen = [], []
             simulation = self.backtest([(self.path, self.table, 0, None)], script,
                                        dict(calls=calls, seen=seen), time_frame=time_frame,
                                        first_day=self.DAYS[1], last_day=self.DAYS[-1])
             self.launch(simulation)
-            self.assertEqual(calls, [(day, hour * 3600) for day in self.DAYS[1:] for hour in hours])
             # A run reads pips as hundredths. Its first bar opens at its first tick, as it begins there.
             mids = [bar[:2] + tuple((ask / 100.0 + bid / 100.0) * 0.5 for bid, ask in bar[2:])
                     for bar in self.expected(length)]
+            self.assertEqual([call[:2] for call in calls],
+                             [(day, hour * 3600) for day in self.DAYS[1:] for hour in hours])
+            self.assertEqual(calls[1:], [bar[:3] for bar in mids[1:]])
             self.assertEqual(seen[0][:2], mids[0][:2])
             self.assertEqual(seen[1:], mids[1:len(seen)])
             self.assertEqual(len(seen), len(calls) - 1)
+            request = time_frame, (self.DAYS[1], 0), (self.DAYS[-1], 57600)
+            # The chart's first bar opens at its first tick inside the session, as the run's does.
+            chart = [bar for bar in self.get(*request) if bar.day != self.DAYS[0]]
+            self.assertEqual(chart[1:], self.expected(length)[1:])
 
     def test_a_chart_gives_the_same_bars_from_the_ticks_and_from_the_companion(self):
         for time_frame, length in [(HOUR, 3600), (DAY, 86400)]:
