@@ -47,7 +47,9 @@ class MeasureThreadTest(round_trips.TestCase):
         while not reader.IsDone():
             time.sleep(0.001)
         self.assertEqual(reader.PopLog(), '')
-        self.assertIn(reader.GetResult('peak'), [CASH, CASH + COUNT])
+        # The inline run is seen before it starts, between two of its days or at its end, never inside a day.
+        peak = reader.GetResult('peak')
+        self.assertTrue(CASH <= peak <= CASH + COUNT and (peak - CASH) % 10 == 0, peak)
 
     def test_a_script_on_a_worker_measures_an_inline_run_of_its_own(self):
         inner = self.replay([3, -1])
