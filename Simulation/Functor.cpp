@@ -1,10 +1,17 @@
 #include "Simulation/Functor.h"
 
+#include <initializer_list>
+
 ISimulFunctor::ISimulFunctor(std::shared_ptr<ISimulFunctor> pFirst, std::shared_ptr<ISimulFunctor> pSecond,
                              bool bPositionBased)
     : bPositionBased(bPositionBased), pSub1(std::move(pFirst)), pSub2(std::move(pSecond)) {
   CountOperand(pSub1.get());
   CountOperand(pSub2.get());
+}
+
+void ISimulFunctor::SetOtherOperand(const ISimulFunctor* pOperand) {
+  CountOperand(pOperand);
+  pOtherOperand = pOperand;
 }
 
 void ISimulFunctor::CountOperand(const ISimulFunctor* pOperand) {
@@ -27,6 +34,21 @@ void ISimulFunctor::AppendSubOutputs(std::vector<std::shared_ptr<ISimulOutput>>&
     if (!pSub) continue;
     pSub->AppendSubOutputs(Outputs);
     if (auto pOutput = std::dynamic_pointer_cast<ISimulOutput>(pSub)) Outputs.push_back(std::move(pOutput));
+  }
+}
+
+std::vector<const ISimulOutput*> ISimulFunctor::GetReadOutputs() const {
+  std::vector<const ISimulOutput*> Outputs;
+  AppendReadOutputs(Outputs);
+  return Outputs;
+}
+
+void ISimulFunctor::AppendReadOutputs(std::vector<const ISimulOutput*>& Outputs) const {
+  for (const ISimulFunctor* pOperand :
+       std::initializer_list<const ISimulFunctor*>{pSub1.get(), pSub2.get(), pOtherOperand}) {
+    if (!pOperand) continue;
+    pOperand->AppendReadOutputs(Outputs);
+    if (const auto* pOutput = dynamic_cast<const ISimulOutput*>(pOperand)) Outputs.push_back(pOutput);
   }
 }
 

@@ -27,19 +27,26 @@ public:
 
   /// The measures beneath this node, each after those beneath it. A shared one is listed at every use.
   std::vector<std::shared_ptr<ISimulOutput>> GetSubOutput() const;
+  /// Those and the measures of the node's other operand, which no run drives but whose values the node reads
+  /// all the same, listed alike.
+  std::vector<const ISimulOutput*> GetReadOutputs() const;
 
   const bool bPositionBased;  ///< Its value depends on single positions.
   const std::shared_ptr<ISimulFunctor> pSub1;
   const std::shared_ptr<ISimulFunctor> pSub2;
 
 protected:
-  /// Counts an operand that is neither `pSub1` nor `pSub2` toward the formula's size. It may be null.
-  void CountOperand(const ISimulFunctor* pOperand);
+  /// Takes an operand that is neither `pSub1` nor `pSub2`, which the derived node owns, into the formula's
+  /// size and its reads. It may be null.
+  void SetOtherOperand(const ISimulFunctor* pOperand);
 
 private:
+  void CountOperand(const ISimulFunctor* pOperand);
   void AppendSubOutputs(std::vector<std::shared_ptr<ISimulOutput>>& Outputs) const;
+  void AppendReadOutputs(std::vector<const ISimulOutput*>& Outputs) const;
 
   int NumNodes = 1;
+  const ISimulFunctor* pOtherOperand = nullptr;
 };
 
 /// A result measure. The result container shows it each closed position, then updates it, once a day and

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <unordered_set>
 
 #include "Simulation/Print.h"
@@ -32,16 +33,21 @@ CSimulOutput::CSimulOutput(std::shared_ptr<CSimulPortfolio> pRunPortfolio, TOutp
     List(pOutput.get());
   }
 
-  // The curves read their measures, and those beneath them, without updating them.
-  std::vector<const ISimulOutput*> Read(AllOutputs.begin(), AllOutputs.end());
-  const auto ListBeneath = [&](const ISimulFunctor& Functor) {
-    for (const auto& pSub : Functor.GetSubOutput()) Read.push_back(pSub.get());
+  // The curves read their measures, and those beneath them, without updating them; a filter is read
+  // likewise.
+  std::vector<const ISimulOutput*> Read;
+  const auto ListRead = [&](const ISimulFunctor& Functor) {
+    std::ranges::copy(Functor.GetReadOutputs(), std::back_inserter(Read));
   };
+  for (const auto& [Name, pOutput] : Outputs) {
+    ListRead(*pOutput);
+    Read.push_back(pOutput.get());
+  }
   for (const auto& [Name, Curve] : this->Evolutions) {
-    ListBeneath(*Curve.pOutput);
+    ListRead(*Curve.pOutput);
     Read.push_back(Curve.pOutput.get());
   }
-  for (const auto& [Name, Curve] : this->Distributions) ListBeneath(*Curve.pFunctor);
+  for (const auto& [Name, Curve] : this->Distributions) ListRead(*Curve.pFunctor);
   bReadsOtherRuns = std::ranges::any_of(Read, [&](const ISimulOutput* pOutput) {
     return pOutput->pReadRun && pOutput->pReadRun != pStateLock;
   });

@@ -94,7 +94,8 @@ public:
   /// These three refuse a closed position. The prices are levels, not distances.
   void SetStopLoss(const std::shared_ptr<CPosition>& pPosition, double Price, const CSimpleTime& Time);
   void SetTakeProfit(const std::shared_ptr<CPosition>& pPosition, double Price, const CSimpleTime& Time);
-  /// Sends a market order for the shares held. It shrinks and ends with the position, so it never opens one.
+  /// Sends a market order that closes the position at its fill: it follows the position's size and ends with
+  /// it, so it never opens one.
   void ExitPosition(const std::shared_ptr<CPosition>& pPosition, const CSimpleTime& Time);
   /// Takes a filed market order for one that `ExitPosition` sent for the instrument's open position.
   void AdoptMarketExit(int Ticker, std::shared_ptr<COrder> pExit);

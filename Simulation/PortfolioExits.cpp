@@ -77,12 +77,12 @@ void CSimulPortfolio::SendExits(int Ticker, const CPositionManager& Exits, const
 }
 
 void CSimulPortfolio::ResizeExits(CHolding& Holding) {
+  // A market exit closes what the position has become by its fill, grown or shrunk since it was sent.
   const int NumShares = Holding.pPosition->NumShares;
   ForEachProtection(*Holding.pPosition,
                     [&](const auto& pExit) { pOrder->ChangeNumShares(pExit, NumShares); });
   ForgetClosed(Holding.MarketExits);
-  for (const auto& pExit : Holding.MarketExits)
-    pOrder->ChangeNumShares(pExit, std::min(pExit->NumShares, NumShares));
+  for (const auto& pExit : Holding.MarketExits) pOrder->ChangeNumShares(pExit, NumShares);
 }
 
 void CSimulPortfolio::CancelExits(CHolding& Holding, const CSimpleTime& Time) {

@@ -28,12 +28,16 @@ void CPosition::Book(std::shared_ptr<const CTrade> pTrade, int FillShares) {
     AverageEntryPrice = Cost / static_cast<double>(Held);
   } else {
     FillShares = static_cast<int>(std::min<std::int64_t>(FillShares, Held));
-    RawRealizedPL += Gain(AverageEntryPrice, Trade.FillPrice) * FillShares;
+    const double Realized = Gain(AverageEntryPrice, Trade.FillPrice) * FillShares;
+    RawRealizedPL += Realized;
+    RawRealizedAccountPL += Realized * Trade.CurrencyRate;
     Cost = Cost * static_cast<double>(Held - FillShares) / static_cast<double>(Held);
     Held -= FillShares;
   }
   LastFillShares = FillShares;
-  TotalCommission += Trade.Commission * (static_cast<double>(FillShares) / Trade.GetNumShares());
+  const double Commission = Trade.Commission * (static_cast<double>(FillShares) / Trade.GetNumShares());
+  TotalCommission += Commission;
+  AccountCommission += Commission * Trade.CurrencyRate;
   Tick(Trade.Time, Trade.FillPrice, Trade.FillPrice);
 }
 

@@ -57,6 +57,12 @@ public:
   double GetUnrealizedPL() const { return NumShares * GetPriceGain(); }
   double GetRawTotalPL() const { return RawRealizedPL + GetUnrealizedPL(); }
   double GetNetTotalPL() const { return GetRawTotalPL() - TotalCommission; }
+  /// The same in the account's currency, as the balance at entry is: what each fill realized or cost at its
+  /// own rate, and the shares held at the last fill's.
+  double GetRawAccountTotalPL() const {
+    return RawRealizedAccountPL + GetUnrealizedPL() * GetLastTrade()->CurrencyRate;
+  }
+  double GetNetAccountTotalPL() const { return GetRawAccountTotalPL() - AccountCommission; }
 
   /// The mean of the first and the last fill's spreads.
   double GetSpread() const { return (GetFirstTrade()->Spread + GetLastTrade()->Spread) * 0.5; }
@@ -110,5 +116,7 @@ private:
   double AverageEntryPrice = 0;
   double RawRealizedPL = 0;
   double TotalCommission = 0;
+  double RawRealizedAccountPL = 0;  ///< in the account's currency
+  double AccountCommission = 0;     ///< in the account's currency
   int LastFillShares = 0;
 };

@@ -127,9 +127,9 @@ template <>
 TypeAttributes<TPositionPtr> CTypeWrapper<TPositionPtr>::GetType() {
   return TypeAttributes<TPositionPtr>("CPosition")
       .add_property<GetTrades>("Trades")
-      .add_property<Percentage<&CPosition::GetRawTotalPL, &CPosition::GetEntryBalance>>(
+      .add_property<Percentage<&CPosition::GetRawAccountTotalPL, &CPosition::GetEntryBalance>>(
           "RawAccountPctTotalPL")
-      .add_property<Percentage<&CPosition::GetNetTotalPL, &CPosition::GetEntryBalance>>(
+      .add_property<Percentage<&CPosition::GetNetAccountTotalPL, &CPosition::GetEntryBalance>>(
           "NetAccountPctTotalPL")
       .add_property<Percentage<&CPosition::GetRawTotalPL, &CPosition::GetAverageEntryValue>>("RawPctTotalPL")
       .add_property<Percentage<&CPosition::GetNetTotalPL, &CPosition::GetAverageEntryValue>>("NetPctTotalPL")

@@ -97,7 +97,7 @@ public:
         CChainTraits(TraitsOf(pCond.get()).With(TraitsOf(pFilter.get()))),
         pCond(pCond),
         pFilter(pFilter) {
-    CountOperand(pFilter.get());
+    SetOtherOperand(pFilter.get());
   }
 
   ERole RoleOf(const TPositionPtr& pPosition) const {

@@ -14,7 +14,8 @@ template <class T>
 TFunctorPtr<T> MakeFirstFunctor(const TFunctorPtr<T>& pValue, const TConditionPtr& pCond);
 
 /// The unbroken run of positions that pass `pCond` and ends at the given one, newest first. Those that fail
-/// `pFilter` neither break nor lengthen it. The filter is not a sub-functor: no run drives measures in it.
+/// `pFilter` neither break nor lengthen it. The filter is not a sub-functor: no run drives measures in it,
+/// though a run whose measures read it reads them.
 TListFunctorPtr MakeConsecutiveFunctor(const TConditionPtr& pCond, const TConditionPtr& pFilter);
 
 /// The length of a list, and the sum of `pValue` over it.

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstdint>
+#include <map>
 
 #include "PyInterface_Cpp/Bridge/ObjConverter.h"
 #include "PyInterface_Cpp/Results/PythonCurves.h"
@@ -50,10 +52,25 @@ void CheckSaved(const CSimulStateData::CTradePos& Saved) {
   CHECK_INPUT(std::isfinite(Saved.MaxFavValExcursion), "std::isfinite(MaxFavValExcursion)");
 }
 
-/// Gives each tuple's values to the first of the trades that it names, and drops one that names none.
+/// The trades that open a position when they are replayed in order: those that find their instrument flat,
+/// and those that reverse its position. A trade that reduces or closes one is no position's first trade,
+/// though it may agree in every saved item with one that is, as a take profit and an entry of one bar do.
+TTrades OpeningTrades(const TTrades& Trades) {
+  std::map<int, std::int64_t> Held;  // signed shares, by instrument
+  TTrades Opening;
+  for (const auto& pTrade : Trades) {
+    std::int64_t& Shares = Held[pTrade->GetTicker()];
+    const std::int64_t Before = Shares;
+    Shares += std::int64_t{pTrade->GetDirection()} * pTrade->GetNumShares();
+    if (Before == 0 || (Shares != 0 && (Shares > 0) != (Before > 0))) Opening.push_back(pTrade);
+  }
+  return Opening;
+}
+
+/// Gives each tuple's values to the first of the opening trades that it names, and drops one that names none.
 auto ExtractPositions(const py_list& List, const TTrades& Trades) {
   std::map<CTradeKey, std::shared_ptr<const CTrade>> FirstTrades;
-  for (const auto& pTrade : Trades) FirstTrades.try_emplace(KeyOf(*pTrade), pTrade);
+  for (const auto& pTrade : OpeningTrades(Trades)) FirstTrades.try_emplace(KeyOf(*pTrade), pTrade);
 
   decltype(CSimulStateData::TradePositions) Positions;
   for (int i = 0; i < List.size(); ++i) {

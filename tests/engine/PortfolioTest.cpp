@@ -56,6 +56,20 @@ TEST(Portfolio, AnExitNeverOpensAPosition) {
   }
 }
 
+TEST(Portfolio, AnExitClosesWhatThePositionBecameBeforeItFills) {
+  // Short 20 at 50; a limit short of 20 at 55 fills at the bar's high of 60 before the exit fills at its
+  // open of 50. Both shorts are bought back: 20 × (50 − 50) + 20 × (60 − 50) = 200.
+  CDesk Desk;
+  const auto pPosition = Desk.Trade(-20, 50);
+  Desk.Portfolio.ExitPosition(pPosition, Desk.Now);
+  Desk.Send(COrder::LMT, -20, 55);
+  Desk.Bar(50, 60, 49, 50);
+  EXPECT_EQ(Desk.Held(), 0);
+  EXPECT_EQ(pPosition->GetLastTrade()->GetNumShares(), 40);
+  EXPECT_EQ(Desk.Account.GetCash(), 100200);
+  EXPECT_THAT(Desk.Books.GetAllOpenOrders(), IsEmpty());
+}
+
 TEST(Portfolio, ABarShowsThePositionItsExtremesAndEndsAtItsClose) {
   CDesk Desk;
   const auto pPosition = Desk.Trade(10, 100);

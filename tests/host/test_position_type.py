@@ -29,3 +29,19 @@ class PositionTypeTest(backtests.TestCase):
         del position.Trades[:]
         self.assertEqual([trade.Id for trade in position.Trades], [trade.Id for trade in trades])
         self.assertEqual((position.Entry.Id, position.Exit.Id), (trades[0].Id, trades[2].Id))
+
+    def test_percentages_of_the_account_are_in_the_account_currency(self):
+        # 1,000 shares from 10 to 12, with a commission of 5 a fill: a gain of 2,000 less 5 or 10 in the
+        # instrument's currency, which is worth `rate` of the account's. The balance at entry is 100,000.
+        for rate in 2.0, 0.5, 1.0:
+            for trades, commission in [([(1000, 10.0), (-1000, 12.0)], 10), ([(1000, 10.0)], 5)]:
+                simulation = backtests.new_portfolio_simulation(
+                    tickers=[self.instrument('ACME', [10.0, 11.0, 12.0, 12.0])], rates=[rate],
+                    trades=[new_trade(DAYS[2 * i], 0, shares, price, 5.0, rate)
+                            for i, (shares, price) in enumerate(trades)])
+                self.launch(simulation)
+                position, = simulation.GetPositions()
+                self.assertAlmostEqual(position.RawAccountPctTotalPL, 2000 * rate / 1000, 12, (rate, trades))
+                self.assertAlmostEqual(position.NetAccountPctTotalPL, (2000 - commission) * rate / 1000, 12,
+                                       (rate, trades))
+                simulation.Clear()

@@ -1,4 +1,5 @@
 """Scripts that query, stop, launch and clear runs: their own, and others that are going on."""
+import itertools
 import threading
 import time
 
@@ -36,15 +37,24 @@ class TwoRunsTest(concurrent_runs.TestCase):
 
     @in_child
     def test_a_poll_sees_a_whole_day_end_or_none_of_it(self):
-        """Each run's day end counts the day, reads the other run and samples its count, on a worker or inline."""
-        for threads in (1, 1), (1, 0):
+        """Each run's day end counts the day, reads the other run and samples its count, on a worker or inline.
+        It reads the other run in a measure, or only in the filter of a chain of positions, which a curve
+        that is sampled before the count's evaluates."""
+        def plain(other):
+            return lib.Max(lib.CreateNAV(other), lib.NoCond())
+
+        def filtered(other):
+            below_peer = lib.CreateNetPL() - lib.CreateNAV(other) < 0
+            return lib.Functout2Output(lib.Num(lib.Consecutive(lib.PositionIsLong(), below_peer)), 0)
+
+        for read, threads in itertools.product([plain, filtered], [(1, 1), (1, 0)]):
             runs = []
             both_launched = lambda: len(runs) == 2 and all(run.IsLaunched() for run in runs)
             runs.extend(self.prepare(lambda: wait_until(both_launched)).simulation for _ in 'ab')
             for run, other in zip(runs, reversed(runs)):
-                days = lib.CreateNumDays(run)
-                peer = lib.Max(lib.CreateNAV(other), lib.NoCond())
-                run.SetOutput({'NAV': lib.CreateNAV(run), 'days': days, 'peer': peer}, {'days': (days, 0)}, {})
+                days, peer = lib.CreateNumDays(run), read(other)
+                run.SetOutput({'NAV': lib.CreateNAV(run), 'days': days, 'peer': peer},
+                              {'days': (days, 0), 'a peer': (peer, 0)}, {})
             launches = [spawn(run.Launch, thread) for run, thread in zip(runs, threads)]
             polls, halves = 0, 0
             while not all(run.IsDone() for run in runs):
@@ -62,7 +72,8 @@ class TwoRunsTest(concurrent_runs.TestCase):
             self.assertEqual([run.PopLog() for run in runs], ['', ''])
             self.assertEqual([run.GetEvolution('days')[0][-1][1] for run in runs], [self.NUM_DAYS] * 2)
             self.assertGreater(polls, 0)
-            self.assertEqual(halves, 0, '%d of %d polls saw half a day end' % (halves, polls))
+            self.assertEqual(halves, 0, '%d of %d polls saw half a day end, %s' % (halves, polls, read.__name__))
+            self.assertGreater(len(runs[0].GetEvolution('a peer')[0]), 0)
 
     @in_child
     def test_a_script_on_a_worker_runs_a_backtest_of_its_own(self):

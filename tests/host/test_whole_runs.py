@@ -5,6 +5,7 @@ import time
 
 import backtests
 import price_files
+import support
 from backtests import CASH, DAYS, FIRST_DAY, at, curve_of, fills_of, new_trade
 from host import lib
 from ledger import CashLedger, Ledger
@@ -375,6 +376,19 @@ class RestoreTest(backtests.TestCase):
         self.assertEqual(self.simulation.GetEvolution('NAV'), ([(at(FIRST_DAY, 3600), 3.0)], 0))
         self.assertRefused(RuntimeError, 'pPortfolio->NumOpenPositions()==0 && pAccount->GetRealizedPL()==0',
                            self.restore)
+
+    def test_saved_values_go_to_the_trade_that_opened_the_position(self):
+        # A short's take profit and a long entry fill at one time and price: only the second buy opens a position.
+        self.set_output()
+        short = (0, -1, 20091231, 0, 104.0, 100.0, -1.0, 4.0, -50.0, 200.0)
+        long_ = self.key[:4] + (100.0, 100.5, -0.5, 4.0, -25.0, 200.0)
+        trades = [new_trade(20091231, 0, -50, 104.0)] + [new_trade(FIRST_DAY, 0, 50, 100.0) for _ in range(2)]
+        with support.captured_output() as printed:
+            self.restore(trades=trades, positions=[short, long_])
+        self.assertEqual(save(self.simulation)[2], [short, long_])
+        self.assertNotIn('not found', printed.text)
+        # The short pays 5,200 and comes back at 50 * (2 * 104 - 100); the long pays 5,000 and is worth 50 * 100.5.
+        self.assertEqual(self.simulation.GetNAV(), CASH - 5200 + 5400 - 5000 + 5025)
 
     def test_a_run_refuses_a_restore_into_itself(self):
         script = '''
