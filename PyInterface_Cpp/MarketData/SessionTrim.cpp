@@ -65,8 +65,8 @@ void TrimToSession(std::vector<CBar>& Bars, const CTimeRange& Session, unsigned 
 
     if (End > Open.End || Begin < Open.Begin) {
       // Nothing quoted outside the session goes in: not at its end, which is not part of it, nor before its
-      // begin, where a bar that straddles both keeps its time all the same. The tick at `End` opens the next
-      // bar.
+      // begin, where a bar that straddles both keeps its time all the same. A tick at `End` is the next
+      // bar's.
       std::optional<CBar> Rebuilt =
           Ticks.MakeBar(Day, std::max(Begin, Open.Begin), std::min(End, Open.End) - 1, Close);
       if (!Rebuilt) {
