@@ -63,29 +63,64 @@ bool CChartTicks::ReadHeader(RawTickDay& Header) {
   return false;
 }
 
-CBar CChartTicks::MakeBar(unsigned Day, unsigned From, unsigned To) {
-  CBar Bar;
-  Bar.Time = CTime(Day, From, pTimeRange);
-  const auto Open = [&](const RawTick& Raw) {
-    const CTick Tick = Decode(Raw, Day);
-    Bar.SetFlat(Tick.Ask, Tick.Bid);
+std::optional<unsigned> CChartTicks::KnownDayBefore(unsigned Day) const {
+  const auto Latest = [Day](const auto& Days) {
+    const auto Later = Days.lower_bound(Day);
+    return Later == Days.begin() ? 0U : std::prev(Later)->first;
   };
-  const std::optional<RawTick> Before = SeekDay(Day);
+  const unsigned Before = std::max(Latest(TickFileDayPos), Latest(WalkedLastTicks));
+  if (Before <= MINDAY || Before >= MAXDAY) return std::nullopt;
+  return Before;
+}
+
+std::optional<CBar> CChartTicks::MakeBar(unsigned Day, unsigned From, unsigned To,
+                                         const std::optional<CTick>& Open) {
+  std::optional<CBar> Bar;
+  const auto OpenAt = [&](const CTick& Tick) {
+    Bar.emplace();
+    Bar->Time = CTime(Day, From, pTimeRange);
+    Bar->SetFlat(Tick.Ask, Tick.Bid);
+  };
+  if (Open) OpenAt(*Open);
+  SeekDay(Day);
   RawTickDay Header;
   CHECK_INPUT(ReadHeader(Header), "0");
-  if (Before) {
-    Open(*Before);
-    if (Header.Date != Day) return Bar;
-  }
+  if (Header.Date != Day) return Bar;
   for (int i = 0; i < Header.NumTicks; ++i) {
     RawTick Raw;
     CHECK_INPUT(File.Read(Raw), "bRead");
-    if (i == 0 && !Before) Open(Raw);
-    const CTick Tick = Decode(Raw, Header.Date);
-    if (Tick.Time > CSimpleTime{Day, To}) break;
-    if (Tick.Time >= Bar.Time) Bar.Tick(Tick.Ask, Tick.Bid, 0);
+    const CTick Tick = Decode(Raw, Day);
+    if (Tick.Time.Seconds > To) break;
+    if (Tick.Time.Seconds < From) continue;
+    if (!Bar) OpenAt(Tick);
+    Bar->Tick(Tick.Ask, Tick.Bid, 0);
   }
   return Bar;
+}
+
+std::optional<CTick> CChartTicks::LastInSessionBefore(const CSimpleTime& Time) {
+  // The walk, where the index needs it, then knows every block before the day. Days are read only as far back
+  // as the first one with a tick inside its session.
+  FindLastTickBefore(Time.Day);
+  for (std::optional<unsigned> Day = Time.Day; Day; Day = KnownDayBefore(*Day)) {
+    const unsigned WeekDay = Types::WeekDay(*Day), Begin = pTimeRange->WeekDayBegin[WeekDay];
+    const unsigned End = *Day == Time.Day ? std::min(pTimeRange->WeekDayEnd[WeekDay], Time.Seconds)
+                                          : pTimeRange->WeekDayEnd[WeekDay];
+    if (Begin >= End) continue;
+    SeekDay(*Day);
+    RawTickDay Header;
+    if (!ReadHeader(Header) || Header.Date != *Day) continue;
+    std::optional<CTick> Last;
+    for (int i = 0; i < Header.NumTicks; ++i) {
+      RawTick Raw;
+      CHECK_INPUT(File.Read(Raw), "bRead");
+      const CTick Tick = Decode(Raw, *Day);
+      if (Tick.Time.Seconds >= End) break;
+      if (Tick.Time.Seconds >= Begin) Last = Tick;
+    }
+    if (Last) return Last;
+  }
+  return std::nullopt;
 }
 
 std::optional<CTick> CChartTicks::Feed(CTickLastBarData& Buffer, unsigned FirstDay, const CSimpleTime& End) {

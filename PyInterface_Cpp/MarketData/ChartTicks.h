@@ -16,9 +16,12 @@ public:
   /// Reads the whole index, and refuses an empty one.
   CChartTicks(CBlockFile File_, CBlockFile& DayFile, TTimeRangePtr pTimeRange_);
 
-  /// One bar at second `From`, of the day's ticks from `From` to `To`. It opens at the last tick before that
-  /// day, or on the file's first day at its first tick.
-  CBar MakeBar(unsigned Day, unsigned From, unsigned To);
+  /// One bar at second `From`, of the day's ticks from `From` to `To`. It opens flat at `Open`, or without
+  /// one at its first tick; without either there is no bar.
+  std::optional<CBar> MakeBar(unsigned Day, unsigned From, unsigned To, const std::optional<CTick>& Open);
+
+  /// The last tick inside the session before `Time`, if the file has one.
+  std::optional<CTick> LastInSessionBefore(const CSimpleTime& Time);
 
   /// Bars of the ticks inside the session, continued flat up to `End`. The oldest may lie before `Begin`,
   /// whose day must be in the index.
@@ -30,6 +33,10 @@ private:
 
   /// Goes to the day's header, and returns the last tick stored before it if there is one.
   std::optional<RawTick> SeekDay(unsigned Day);
+
+  /// The latest day before `Day` that the index or the walk knows a block of. Walked up to `Day`, they know
+  /// every block before it, unless the index lacks days before one that it holds.
+  std::optional<unsigned> KnownDayBefore(unsigned Day) const;
 
   /// Reads the header of the next block that has ticks; false at the end of the file.
   bool ReadHeader(RawTickDay& Header);

@@ -20,6 +20,15 @@ std::atomic<bool> bStopExport = false;
 /// Exports run one at a time, so that the progress and the stop request are those of the one that runs.
 CImmortal<std::mutex> ExportMutex;
 
+/// A stop request belongs to the export that runs, however that export ends, so none that waits behind it
+/// sees it.
+struct CStopRequestScope {
+  CStopRequestScope() = default;
+  CStopRequestScope(const CStopRequestScope&) = delete;
+  CStopRequestScope& operator=(const CStopRequestScope&) = delete;
+  ~CStopRequestScope() { bStopExport = false; }
+};
+
 bool IsList(PyObject* Object) { return Object && PyList_Check(Object); }
 
 std::vector<long> ReadCodes(const py_list& List) {
@@ -73,13 +82,13 @@ void ExportTextData(const char* Path, PyObject* NamePaths, PyObject* DataFormat,
     // In this order, a watcher never sees the last export's count against this one's total.
     ExportCurrent = 0;
     ExportTotal = Entries.size();
+    const CStopRequestScope StopRequest;
     for (int i = 0; i < Entries.size() && !bStopExport; ++i) {
       ExportCurrent = i;
       ExportInstrument(py_tuple(Entries[i].get()), Format, OneFile, Path);
     }
     if (OneFile) OneFile->Close();
     ExportCurrent = ExportTotal.load();
-    bStopExport = false;
   });
 }
 

@@ -1,6 +1,5 @@
 #include "PyInterface_Cpp/MarketData/TickPrefetchData.h"
 
-#include <functional>
 #include <utility>
 
 #include "PyInterface_Cpp/MarketData/SessionTrim.h"
@@ -20,8 +19,7 @@ public:
     if (!Section) return Ticks.GetFromTicks(Out, TimeFrame, Begin, End);
     Section->Read(Out, Begin, End, pTimeRange);
     if (!bSession) return;
-    TrimToSession(Out, *pTimeRange, Types::SecondFactor0(TimeFrame),
-                  std::bind_front(&CChartTicks::MakeBar, &Ticks));
+    TrimToSession(Out, *pTimeRange, Types::SecondFactor0(TimeFrame), Ticks);
   }
 
 private:

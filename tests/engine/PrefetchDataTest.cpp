@@ -96,16 +96,19 @@ TEST(PrefetchData, TickBlocksThatTheIndexLacksAreWalkedOnlyOnce) {
   std::filesystem::resize_file(SiblingPath(Path, ".day"), sizeof(RawDayPos));
   CBlockFile Index(SiblingPath(Path, ".day"));
   CChartTicks Ticks(CBlockFile(Path, sizeof(RawTickDay)), Index, Types::GetDefaultTimeRange());
-  const auto OpenOf = [&](unsigned Day) { return Ticks.MakeBar(Day, 0, 10).FirstBid; };
-  EXPECT_EQ(OpenOf(20100107), 2);
+  const auto OpenOf = [&](unsigned Day) { return Ticks.MakeBar(Day, 0, 10, std::nullopt)->FirstBid; };
+  const auto CloseBefore = [&](unsigned Day) { return Ticks.LastInSessionBefore({Day, 0})->Bid; };
+  EXPECT_EQ(OpenOf(20100107), 2.5);
+  EXPECT_EQ(CloseBefore(20100106), 1.5);
   EXPECT_EQ(OpenOf(20100104), 1);
 
   // A second walk would now lose its way at the first header.
   std::fstream File(Path);
   WriteRecord(File, RawTickDay{20100104, 1000});
   File.close();
-  EXPECT_EQ(OpenOf(20100108), 2.5);
-  EXPECT_EQ(OpenOf(20100106), 1.5);
+  EXPECT_EQ(OpenOf(20100108), 3);
+  EXPECT_EQ(CloseBefore(20100108), 2.5);
+  EXPECT_EQ(OpenOf(20100106), 2);
 }
 
 }  // namespace

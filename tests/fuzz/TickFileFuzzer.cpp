@@ -22,8 +22,13 @@ void Fuzz(std::string_view Input) {
 
   std::optional<CChartTicks> Ticks;
   if (!Accepts([&] { Ticks.emplace(CBlockFile(Path), Index, Request.pSessions); })) return;
-  Accepts(
-      [&] { REQUIRE(HoldsItsPrices(Ticks->MakeBar(Request.Begin.Day, Request.Begin.Seconds, Clock(16)))); });
+  Accepts([&] {
+    const std::optional<CTick> Close = Ticks->LastInSessionBefore(Request.Begin);
+    REQUIRE(!Close || (Close->Time < Request.Begin && Request.pSessions->IsInSession(Close->Time)));
+    const std::optional<CBar> Bar =
+        Ticks->MakeBar(Request.Begin.Day, Request.Begin.Seconds, Clock(16), Close);
+    REQUIRE(!Bar || HoldsItsPrices(*Bar));
+  });
 
   std::vector<CBar> Bars;
   Accepts([&] { Ticks->GetFromTicks(Bars, Request.TimeFrame, Request.Begin, Request.End); });

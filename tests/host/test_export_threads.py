@@ -119,40 +119,46 @@ class ExportTest(TestCase):
         self.assertEqual(seen, ['B\n'])
         self.assertEqual((sorted(os.listdir(self.folder)), lib.GetExportAdvance()), (['A.txt', 'B.txt'], 100))
 
-    def test_a_second_export_waits_for_the_first(self):
-        # The first export waits at its second instrument, a pipe, until it is read.
-        pipe = os.path.join(self.folder, 'B.txt')
-        os.mkfifo(pipe)
-        first = [(symbol,) + self.abc[1:] for symbol in 'ABCD']
-        second = os.path.join(self.make_folder(), 'second.txt')
-        errors = []
+    def test_a_second_export_waits_for_the_first_and_its_stop_request(self):
+        # The first export waits at its second instrument, a pipe, until it is read. A stop asked meanwhile is the
+        # first's, whether that export then ends there or fails at the instrument's damaged record.
+        damaged = write_bars(self.data + '.damaged', [Bar(20130104, 86400, 1.0, 1.0, 1.0, 1.0, 1.0)])
+        for data, written, failures in [
+                (self.data, 'B\n', []),
+                (damaged, '', [(RuntimeError, 'IsValidSecond(Seconds) && IsValidDay(Day)')])]:
+            folder = self.make_folder()
+            pipe = os.path.join(folder, 'B.txt')
+            os.mkfifo(pipe)
+            first = [(symbol,) + self.abc[1:3] + (data if symbol == 'B' else self.data,) for symbol in 'ABCD']
+            second = os.path.join(self.make_folder(), 'second.txt')
+            errors = []
 
-        def export(path, entries, one_file):
-            try:
-                lib.ExportTextData(path, entries, [SYMBOL], ';', [], '/', one_file)
-            except Exception as error:
-                errors.append(error)
+            def export(path, entries, one_file):
+                try:
+                    lib.ExportTextData(path, entries, [SYMBOL], ';', [], '/', one_file)
+                except Exception as error:
+                    errors.append((type(error), str(error)))
 
-        lib.ClearExportAdvance()
-        threads = [threading.Thread(target=export, args=args)
-                   for args in [(self.folder, first, 0), (second, [self.abc] * 3, 1)]]
-        with captured_output():
-            threads[0].start()
-            try:
-                while lib.GetExportAdvance() != 25:
-                    time.sleep(0.001)
-                threads[1].start()
-                # Time enough for the second to finish, had it not waited.
-                time.sleep(0.2)
-                self.assertEqual((lib.GetExportAdvance(), os.path.exists(second)), (25, False))
-                lib.StopExport()
-                self.assertEqual(read(pipe), 'B\n')
-            finally:
-                # Should the first still wait for its pipe, this lets it go on, or fail.
-                os.close(os.open(pipe, os.O_RDONLY | os.O_NONBLOCK))
-                for thread in threads:
-                    if thread.ident:
-                        thread.join()
-        # The stop request was the first export's; the second ran whole.
-        self.assertEqual((errors, sorted(os.listdir(self.folder))), ([], ['A.txt', 'B.txt']))
-        self.assertEqual((read(second), lib.GetExportAdvance()), ('ABC\n' * 3, 100))
+            lib.ClearExportAdvance()
+            threads = [threading.Thread(target=export, args=args)
+                       for args in [(folder, first, 0), (second, [self.abc] * 3, 1)]]
+            with captured_output():
+                threads[0].start()
+                try:
+                    while lib.GetExportAdvance() != 25:
+                        time.sleep(0.001)
+                    threads[1].start()
+                    # Time enough for the second to finish, had it not waited.
+                    time.sleep(0.2)
+                    self.assertEqual((lib.GetExportAdvance(), os.path.exists(second)), (25, False))
+                    lib.StopExport()
+                    self.assertEqual(read(pipe), written)
+                finally:
+                    # Should the first still wait for its pipe, this lets it go on, or fail.
+                    os.close(os.open(pipe, os.O_RDONLY | os.O_NONBLOCK))
+                    for thread in threads:
+                        if thread.ident:
+                            thread.join()
+            # The stop request was the first export's; the second ran whole.
+            self.assertEqual((errors, sorted(os.listdir(folder))), (failures, ['A.txt', 'B.txt']))
+            self.assertEqual((read(second), lib.GetExportAdvance()), ('ABC\n' * 3, 100))

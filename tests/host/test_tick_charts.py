@@ -7,7 +7,7 @@ import struct
 
 import backtests
 from host import scripts
-from price_files import Tick, companion_section, raw_bar, weekdays, write_companion, write_tick_data_set
+from price_files import Tick, companion_section, raw_bar, to_date, weekdays, write_companion, write_tick_data_set
 from script_charts import window
 from support import TestCase, captured_output, lib
 
@@ -127,10 +127,11 @@ class CompanionTest(TickDataSetTest):
         request = HOUR, (FRIDAY, 54000), (MONDAY, 36000)
         stored = self.get(*request)
         self.assertEqual(len(stored), 9 + 24 + 11)
+        # Each opens at the last close inside the session before it, also the first of the request.
         self.assertEqual(self.get(*request, trim=True), [
-            stored[0],
-            bar_of(FRIDAY, 57600, [close_of(THURSDAY)] + quotes(FRIDAY, 57600, 58499)),
-            bar_of(MONDAY, 34200, [close_of(SATURDAY)] + quotes(MONDAY, 34200, 35999)),
+            stored[0]._replace(first=quotes(FRIDAY, 34200, 53999)[-1]),
+            bar_of(FRIDAY, 57600, [stored[0].last] + quotes(FRIDAY, 57600, 58499)),
+            bar_of(MONDAY, 34200, quotes(FRIDAY, 34200, 58499)[-1:] + quotes(MONDAY, 34200, 35999)),
             stored[-1]])
 
     def test_a_request_may_begin_before_the_session(self):
@@ -143,8 +144,9 @@ class CompanionTest(TickDataSetTest):
     def test_a_trimmed_bar_holds_only_what_lies_inside_the_session(self):
         # Saturday is closed, though at a later second than midnight. The session ends before 16:00.
         self.table = lib.MakeNewTimeRange()([(34200, 57600)] * 5 + [(34200, 34200), (0, 0)])
-        # Each opens at the last tick before its day, the first day at its first tick.
-        opens = [quotes(THURSDAY, 0, 0)] + [[close_of(day)] for day in (THURSDAY, SATURDAY, MONDAY)]
+        # Each opens at the last close inside the session before it, the first at its own first tick.
+        opens = [quotes(THURSDAY, 34200, 34200)] + [quotes(day, 34200, 57599)[-1:]
+                                                    for day in (THURSDAY, FRIDAY, MONDAY)]
         self.assertEqual(self.get(DAY, (THURSDAY, 0), (TUESDAY, 0), trim=True),
                          [bar_of(day, 0, first + quotes(day, 34200, 57599))
                           for day, first in zip([THURSDAY, FRIDAY, MONDAY, TUESDAY], opens)])
@@ -167,23 +169,25 @@ class CompanionTest(TickDataSetTest):
 
     def test_trimming_drops_the_days_of_the_weekend(self):
         stored = self.get(DAY, (THURSDAY, 0), (TUESDAY, 0))
-        self.assertEqual(self.get(DAY, (THURSDAY, 0), (TUESDAY, 0), trim=True), stored[:2] + stored[3:])
+        # Monday opens at Friday's close, and the first day at its first tick.
+        self.assertEqual(self.get(DAY, (THURSDAY, 0), (TUESDAY, 0), trim=True),
+                         [stored[0]._replace(first=quotes(THURSDAY, 0, 0)[0]), stored[1],
+                          stored[3]._replace(first=stored[1].last), stored[4]])
 
     def test_a_rebuilt_bar_needs_no_index_position(self):
         self.set_session(34200, 57600)
         first_day = self.get(HOUR, (20100106, 54000), (THURSDAY, 34200), trim=True)
-        first_tick = quotes(THURSDAY, 0, 0)
-        self.assertEqual(first_day, [bar_of(THURSDAY, 34200, first_tick + quotes(THURSDAY, 34200, 35999))])
+        self.assertEqual(first_day, [bar_of(THURSDAY, 34200, quotes(THURSDAY, 34200, 35999))])
         self.patch('.day', 8)
         self.assertEqual(self.get(HOUR, (TUESDAY, 34200), (TUESDAY, 34300), trim=True),
-                         [bar_of(TUESDAY, 34200, [close_of(MONDAY)] + quotes(TUESDAY, 34200, 35999))])
+                         [bar_of(TUESDAY, 34200, quotes(MONDAY, 34200, 57599)[-1:] + quotes(TUESDAY, 34200, 35999))])
 
     def test_a_rebuilt_bar_is_flat_on_a_day_without_ticks_and_refused_on_a_cut_file(self):
         self.set_session(34200, 57600)
         request = HOUR, (FRIDAY, 34200), (FRIDAY, 34300), True
         write_tick_data_set(self.path, [tick for tick in TICKS if tick.day != FRIDAY], [], [FRIDAY])
         write_companion(self.path, {3600: companion_section(TICKS, 3600)})
-        self.assertEqual(self.get(*request), [bar_of(FRIDAY, 34200, [close_of(THURSDAY)])])
+        self.assertEqual(self.get(*request), [bar_of(FRIDAY, 34200, quotes(THURSDAY, 34200, 57599)[-1:])])
         write_tick_data_set(self.path, TICKS, [3600])
         for size, text in [(8 + 144 * 6 + 8 + 10 * 6, 'bRead'), (8 + 144 * 6 + 4, '0')]:
             self.patch('.tic', size)
@@ -230,6 +234,71 @@ class CompanionTest(TickDataSetTest):
         self.assertGetRefused('SFactor', HOUR - 1, (FRIDAY, 0), (MONDAY, 0))
         self.assertRefused(RuntimeError, '0', lib.MakeGetPrefetchedData(),
                            self.path, HOUR, self.table, 10, lib.NewTime(MONDAY, 0, None), 0)
+
+
+def trimmed(ticks, sessions, length, begin, end):
+    """A chart's bars trimmed to the session, by their definition: each slot of `length` seconds that holds a tick
+    and overlaps its day's session (begin, end) gives a bar of the ticks inside the session, which opens at the
+    last close inside the session before it, and is stamped at the session's begin where that lies inside it and
+    the session's end does not. A slot with nothing inside the session before it or in it gives none."""
+    def session(day):
+        return sessions[to_date(day).weekday()]
+
+    def inside(tick):
+        first, last = session(tick.day)
+        return first <= tick.second < last
+
+    first_slot = begin[0], begin[1] // length * length
+    bars = []
+    for day, start in sorted(set((tick.day, tick.second // length * length) for tick in ticks)):
+        first, last = session(day)
+        if not first_slot <= (day, start) <= end or not (start < last and start + length > first):
+            continue
+        own = [tick for tick in ticks if tick.day == day and start <= tick.second < start + length and inside(tick)]
+        before = [tick for tick in ticks if (tick.day, tick.second) < (day, start) and inside(tick)]
+        prices = [(tick.bid, tick.ask) for tick in before[-1:] + own]
+        if prices:
+            bars.append(bar_of(day, start if start >= first or start + length > last else first, prices))
+    return bars
+
+
+class TrimmedBarsTest(TickDataSetTest):
+    """Ticks every 20 minutes of a session from 09:30 to 16:15, and others at 2.0000 or more outside it."""
+    FRIDAY, SATURDAY, SUNDAY, MONDAY, TUESDAY, WEDNESDAY, THURSDAY, LAST = range(20100108, 20100116)
+    OUTSIDE = 20000
+
+    def setUp(self):
+        TickDataSetTest.setUp(self)
+        rng = random.Random(11)
+        regular = xrange(34200, 58500, 1200)
+        seconds = {self.FRIDAY: [28800] + list(regular) + [58800, 72000], self.SATURDAY: [43200],
+                   self.SUNDAY: [43200], self.MONDAY: list(regular) + [72000],
+                   # Nothing before 10:00 on Tuesday, and nothing inside the session on Wednesday.
+                   self.TUESDAY: xrange(36000, 58500, 1200), self.WEDNESDAY: [28800, 61200],
+                   self.THURSDAY: list(regular) + [58800], self.LAST: regular}
+        self.ticks = []
+        for day in sorted(seconds):
+            for second in seconds[day]:
+                inside = day not in (self.SATURDAY, self.SUNDAY) and 34200 <= second < 58500
+                bid = rng.randrange(13000, 14000) if inside else self.OUTSIDE + 100 * (day - self.FRIDAY)
+                self.ticks.append(Tick(day, second, bid, bid + rng.randrange(1, 9)))
+        write_tick_data_set(self.path, self.ticks, [1800, 3600, 10800, 21600, 43200, 86400])
+
+    def test_a_trimmed_bar_opens_at_the_last_close_inside_the_session_before_it(self):
+        begins = [(self.FRIDAY, 0), (self.MONDAY, 0), (self.TUESDAY, 36000), (self.WEDNESDAY, 0),
+                  (self.THURSDAY, 34200)]
+        for session in [(34200, 58500), (0, 86400)]:
+            self.set_session(*session)
+            sessions = [session] * 5 + [(0, 0)] * 2
+            for (time_frame, length), begin in itertools.product(
+                    [(MINUTE + 29, 1800), (HOUR, 3600), (DAY, 86400)], begins):
+                bars = self.get(time_frame, begin, (self.LAST, 86399), trim=True)
+                expected = trimmed(self.ticks, sessions, length, begin, (self.LAST, 86399))
+                # A bar read whole from the companion leaves the open out of its high and low.
+                self.assertEqual([bar_of(bar.day, bar.second, bar[2:]) for bar in bars], expected,
+                                 (session, length, begin))
+                if session[1] == 58500:
+                    self.assertLess(max(max(price) for bar in bars for price in bar[2:]), self.OUTSIDE)
 
 
 class BarsFromTicksTest(TickDataSetTest):
