@@ -1,6 +1,7 @@
 #include "Simulation/BarBuffer.h"
 
 #include <algorithm>
+#include <cstddef>
 
 ILastBarData::ILastBarData(TTimeRangePtr pRange) : pTimeRange(std::move(pRange)) {
   CHECK_INPUT(pTimeRange, "pRange");
@@ -26,9 +27,11 @@ void ILastBarData::MissedUpTo(const CTime&) { bMissedRecords = true; }
 
 void ILastBarData::Grow(std::int64_t NumBars) {
   CHECK_INPUT(NumBars < MAXNUMBARS);
-  // Oldest first, then the new slots. Starting again would lose the start of the period in progress.
-  if (NumBarsSeen >= Bars.size()) {
-    std::rotate(Bars.begin(), Bars.begin() + (Index + 1), Bars.end());
+  // Oldest first, then the new slots. Starting again would lose the start of the period in progress. Only a
+  // ring that has wrapped holds a bar after its newest: the slots of an earlier growth may still be empty.
+  const std::size_t Next = static_cast<std::size_t>(Index) + 1;
+  if (Index >= 0 && Next < Bars.size() && Bars[Next].GetDay() != 0) {
+    std::rotate(Bars.begin(), Bars.begin() + static_cast<std::ptrdiff_t>(Next), Bars.end());
     Index = static_cast<int>(Bars.size()) - 1;
   }
   Activate(NumBars);

@@ -95,6 +95,19 @@ TEST_F(BarRing, GrowthKeepsTheBarsOfAnUnfilledRingEvenInMidPeriod) {
   EXPECT_EQ(Bars.front().FirstBid, 1) << "the day's first record";
 }
 
+TEST_F(BarRing, GrowthAfterGrowthDeliversNoEmptySlot) {
+  Ring.HasEnoughBars(2);
+  Feed(3);
+  // Asked for ever more before a new bar came, as a script that reads further back at each try.
+  EXPECT_FALSE(Ring.HasEnoughBars(3));
+  EXPECT_FALSE(Ring.HasEnoughBars(4));
+  Feed(1);
+  EXPECT_THAT(Closes(Ring.GetRange(4, 0)), IsEmpty());
+  EXPECT_THAT(Closes(Ring.GetRange(3, 0)), ElementsAre(2, 3, 4));
+  Feed(1);
+  EXPECT_THAT(Closes(Ring.GetRange(4, 0)), ElementsAre(2, 3, 4, 5));
+}
+
 TEST_F(BarRing, ABarWithoutABidCountsAsAnEmptySlot) {
   Ring.HasEnoughBars(2);
   Feed(1);
