@@ -398,6 +398,22 @@ class DryRunTest(script_charts.TestCase):
                 self.assertAlmostEqual(shallow[oldest], value, 12, script)
                 self.assertMissing(61, lambda: shallow[oldest + 1])
 
+    def test_a_script_run_inside_itself_keeps_its_own_window(self):
+        # Slope has no period: it takes that of each caller. While the outer one reads its price, the inner
+        # Reader(3) runs Slope over 3 bars; the outer one still divides by 10 and reads back to its bar 9.
+        root = self.root(Slope='return (Price[0] - Price[First]) / Periods', Reader='return Slope[0]')
+        measured = root.indicator('Reader', root.indicator('Reader', period=3), 10, measure=True)
+        self.assertEqual(lib.GetNeededPeriod(measured), 12)  # bar 9 of the price, which reads 3 bars
+
+        def slope(values, bar, periods):
+            return (values[bar] - values[bar + periods - 1]) / periods
+
+        slopes = [slope(CLOSES, bar, 3) for bar in range(58)]
+        with self.chart(BARS):
+            for item in 0, 20, 48:
+                self.assertAlmostEqual(measured[item], slope(slopes, item, 10), 12, item)
+            self.assertMissing(60, lambda: measured[49])
+
     def test_a_dry_run_inside_a_script_leaves_one_call_for_each_bar(self):
         root = self.root(Counted='calls.append(Periods); return 7',
                          Kept='calls.append(Periods); Save.X = 1; return 7',
