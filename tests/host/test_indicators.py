@@ -45,7 +45,7 @@ class ValueTest(script_charts.TestCase):
                     self.assertEqual((indicator[7], indicator[0:30]), (values[7], values[0:30]), indicator)
                 with window(3, 16):
                     self.assertEqual(root.indicator('Average')[1], mean(CLOSES[4:20]))
-                self.assertMissing(61, lambda: four[57])
+                self.assertMissing(60, lambda: four[57])
 
     def test_an_indicator_without_a_price_takes_that_of_each_caller(self):
         root = self.root(Outer='return Average(2)[0]', Doubled='return Average(Price * 2, 2)[0]')
@@ -396,7 +396,7 @@ class DryRunTest(script_charts.TestCase):
             shallow = self.root(Shallow=script, **sources).indicator('Shallow', period=period, measure=True)
             with self.chart(BARS):
                 self.assertAlmostEqual(shallow[oldest], value, 12, script)
-                self.assertMissing(61, lambda: shallow[oldest + 1])
+                self.assertMissing(60, lambda: shallow[oldest + 1])
 
     def test_a_script_run_inside_itself_keeps_its_own_window(self):
         # Slope has no period: it takes that of each caller. While the outer one reads its price, the inner
@@ -447,7 +447,7 @@ class DryRunTest(script_charts.TestCase):
             self.assertEqual(lib.GetNeededPeriod(measured), needed, script)
             with self.chart(BARS):
                 self.assertAlmostEqual(measured[oldest], value, 12, script)
-                self.assertMissing(61, lambda: measured[oldest + 1])
+                self.assertMissing(60, lambda: measured[oldest + 1])
 
     def test_failures(self):
         root = self.root(Bad='return 1 / 0', Nested='return calls[0].indicator("Average", measure=True)')

@@ -94,19 +94,21 @@ class Errors(StrategyCase):
             self.assertEqual(self.printed.text.count('Strategy error\n'), 2)
             self.assertIn('System forgiven exception (0 div or null order).\n', self.printed.errors)
 
-    def test_a_missing_bar_lengthens_the_wait(self):
-        self.run_script('log(Close[0])\nClose[6]', range(1, 11))
-        self.assertEqual((self.log[0], self.log[-3:], self.script_errors), (1, [8, 9, 10], []))
-        self.assertFalse({2, 3, 4, 5}.intersection(self.log))
-        self.assertIn('Bar 6 not available yet\n', self.printed.errors)
+    def test_a_missing_bar_lengthens_the_wait_to_the_first_bar_that_has_it(self):
+        # Both read back to bar 6, which the seventh bar has.
+        for read in 'Close[6]', 'Close[0:7]':
+            self.run_script('log(Close[0])\n' + read, range(1, 11))
+            self.assertEqual((self.log, self.script_errors), ([1, 7, 8, 9, 10], []), read)
+            self.assertIn('Bar 6 not available yet\n', self.printed.errors)
 
     def test_a_backtest_reads_back_to_bar_9998_and_bar_9999_ends_the_run_unreported(self):
         bars = [Bar(day, 0, 1, *[10.0 + index % 90] * 4) for index, day in enumerate(weekdays(19800101, 10001))]
-        self.assertEqual(self.run_script('log(Close[9998])', bars, first_day=19800101), [10, 11, 12])
-        for read in 'Close[9999]', 'Close[0:9999]':
-            self.assertEqual(self.run_script('log(%s)' % read, bars, first_day=19800101,
-                                             error='NumBars < MAXNUMBARS\n'), [], read)
-            self.assertEqual(self.script_errors, [], read)
+        # The longest slice reads back to bar 9998 too.
+        for read in 'Close[9998]', 'Close[0:9999][-1]':
+            self.assertEqual(self.run_script('log(%s)' % read, bars, first_day=19800101), [10, 11, 12], read)
+        self.assertEqual(self.run_script('log(Close[9999])', bars, first_day=19800101,
+                                         error='NumBars < MAXNUMBARS\n'), [])
+        self.assertEqual(self.script_errors, [])
 
     def test_neither_branch_is_taken_on_a_missing_bar(self):
         self.assertEqual(self.run_script('log("up" if Day.X2.Close > 0 else "down")', [10]), [])
