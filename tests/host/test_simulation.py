@@ -119,6 +119,13 @@ class LifeTest(backtests.TestCase):
         self.assertRegexpMatches(simulation.PopLog(), r'IsLaunched.*\n\Z')
         self.assertEqual(simulation.PopLog(), '')
 
+    def test_a_price_file_that_cannot_be_opened_is_named_in_the_log_and_the_run_goes_on(self):
+        simulation = self.backtest([ticker(PATH), self.instrument('ACME', [10.0, 11.0])], 'enterLong()')
+        self.launch(simulation, error=None)
+        self.assertEqual((simulation.PopLog(), flags(simulation)),
+                         ('Cannot open the price file %s\n' % PATH, (1, 0, 1, 0)))
+        self.assertEqual([trade[:3] for trade in backtests.fills_of(simulation)], [(DAYS[1], 1, 100)])
+
     def test_a_cleared_simulation_refuses_every_method(self):
         simulation = new_backtest()
         methods = [name for name in dir(simulation) if not name.startswith('_')]
