@@ -42,6 +42,7 @@ class CreationTest(backtests.TestCase):
                 (dict(tickers=[ticker(PATH, 0L)]), TypeError, 'isint()'),
                 (dict(tickers=[ticker(PATH, 1)]), RuntimeError, 'Tickers_[i].Currency < NumCurrencies'),
                 (dict(cash=0), RuntimeError, 'Options.InitialCash > 0'),
+                (dict(first_day=20100105, last_day=20100104), RuntimeError, 'Options.FirstDay <= Options.LastDay'),
                 (dict(leverage=1001), RuntimeError, 'MaxLeverage_>=0 && MaxLeverage_<=1000')]:
             self.assertRefused(error, text, new_backtest, **options)
             self.assertRefused(error, text, new_portfolio_simulation, **options)
