@@ -8,6 +8,8 @@ from host import lib, scripts
 from price_files import Bar, weekdays
 from strategies import DAY, HOUR, MONTH, WEEK, StrategyCase
 
+DATE = scripts.STANDARD_NAMES['Date']
+
 
 class Calls(StrategyCase):
     def test_each_instrument_gets_its_own_names_and_init_is_one_once(self):
@@ -59,6 +61,15 @@ class Calls(StrategyCase):
         for needed, first_close in (None, 1), (3, 6), (8, 9):
             self.run_script('log(Close[0])', range(1, 11), needed_period=needed)
             self.assertEqual(self.log, range(first_close, 11))
+
+    def test_days_without_records_before_the_first_day_put_off_the_first_call(self):
+        # With 5 needed, the run reads from 6 session days before the first day, which leaves one to spare.
+        days = weekdays(FIRST_DAY, 15)
+        for missing, first_call in [([], days[10]), (days[7:8], days[10]), (days[6:9:2], days[11]),
+                                    (days[4:9], days[14])]:
+            bars = [Bar(day, 0, 1, 10, 10, 10, 10) for day in days if day not in missing]
+            self.run_script('log(Date[0])', bars, needed_period=5, first_day=days[10], names={'Date': DATE})
+            self.assertEqual(self.log[0], first_call, missing)
 
     def test_refusals_at_creation(self):
         for error, text, options in [(RuntimeError, 'TimeFrame', dict(time_frame=0)),
