@@ -1,11 +1,16 @@
 #include "Simulation/PeriodBuffers.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "Simulation/SessionBars.h"
+
 void IBarLastBarData::Tick(const CTick&) { CHECK_INVARIANT(false, "0"); }
 
 void IBarLastBarData::Tick(const CBar& Bar) {
-  if (bInactive) return;
+  // As on a chart of the same records, and as ticks outside the session belong to no bar.
+  if (bInactive || !IsInBars(*pTimeRange, Bar.Time, true)) return;
   const bool bNewPeriod = IsNewPeriod(Bar.Time);
-  if (bOutOfSession) return;
   if (!bNewPeriod && Index >= 0) {
     ++NumMerges;
     return Bars[Index].Merge(Bar);
@@ -22,20 +27,28 @@ void IBarLastBarData::MissedUpTo(const CTime& Time) {
 }
 
 CTFLastBarData::CTFLastBarData(TTimeRangePtr pTimeRange, unsigned TF)
-    : IBarLastBarData(std::move(pTimeRange)), SFactor(Types::SecondFactor0(TF)) {
+    : IBarLastBarData(std::move(pTimeRange)),
+      SFactor(Types::SecondFactor0(TF)),
+      bByClock(Types::TimeFrameUnit(TF) < _TU_DAY) {
   CHECK_INPUT(TF);
   CHECK_INPUT(SFactor);
 }
 
-unsigned CTFLastBarData::NumBars(const CTime& From, const CTime& To) const {
+std::uint64_t CTFLastBarData::NumBars(const CTime& From, const CTime& To) const {
+  // A day's record at midnight, outside the session, makes a bar of its own; there is always that of `From`.
+  if (bByClock) return std::max<std::uint64_t>(NumSessionBars(*pTimeRange, SFactor, From, To), 1);
   return (To - From) / SFactor + 1;
 }
 
 bool CTFLastBarData::IsNewPeriod(const CTime& Time) {
-  const unsigned Elapsed = Time - PeriodStart;
-  const bool bWasOutOfSession = std::exchange(bOutOfSession, !Time.IsInWeek());
-  if (Elapsed < SFactor && !bWasOutOfSession && !bOutOfSession) return false;
-  PeriodStart = {Time.Day, Time.Seconds - Time.Seconds % SFactor};
+  const CSimpleTime Start{Time.Day, Time.Seconds - Time.Seconds % SFactor};
+  if (bByClock) {
+    // A record before the period in progress has no bar to go into.
+    CHECK_INPUT(Start >= PeriodStart, "T1 >= T2");
+    return std::exchange(PeriodStart, Start) != Start;
+  }
+  if (Time - PeriodStart < SFactor) return false;
+  PeriodStart = Start;
   return true;
 }
 

@@ -1,6 +1,7 @@
 /// The bar buffers that merge bars into longer ones. They differ only in what they call a period.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "Simulation/BarBuffer.h"
@@ -8,11 +9,12 @@
 class IBarLastBarData : public ILastBarData {
 public:
   void Tick(const CTick& Tick) final;
-  /// Opens a bar when a new period begins, and else merges by `CBar::Merge`.
+  /// Opens a bar when a new period begins, and else merges by `CBar::Merge`. A record outside its session
+  /// belongs to no bar and leaves the period as it was.
   void Tick(const CBar& Bar) final;
 
   /// The number of periods from that of `From` to that of `To`, both included.
-  virtual unsigned NumBars(const CTime& From, const CTime& To) const = 0;
+  virtual std::uint64_t NumBars(const CTime& From, const CTime& To) const = 0;
 
   /// The next bar of that record's period will lack its start.
   void MissedUpTo(const CTime& Time) override;
@@ -24,16 +26,16 @@ protected:
   virtual bool IsNewPeriod(const CTime& Time) = 0;
   /// Moves a new bar's time to the one that stands for its period.
   virtual void SetTFTime(CTime& Time) const = 0;
-
-  bool bOutOfSession = false;  ///< the last time seen is to be dropped
 };
 
-/// Periods of a fixed number of open seconds. A bar outside the session is dropped and ends the period.
+/// Periods of a fixed length. Below a day they are cut by the clock, as bars of ticks are: a record belongs
+/// to the period of the multiple of the length from midnight at or before its second, so that a session that
+/// begins at 09:30 opens the hour from 09:00. Periods of a day or more count that many open seconds.
 class CTFLastBarData final : public IBarLastBarData {
 public:
   /// Refuses a time frame without length.
   CTFLastBarData(TTimeRangePtr pTimeRange, unsigned TF);
-  unsigned NumBars(const CTime& From, const CTime& To) const override;
+  std::uint64_t NumBars(const CTime& From, const CTime& To) const override;
 
   const unsigned SFactor;  ///< the period in seconds
 
@@ -41,6 +43,7 @@ private:
   bool IsNewPeriod(const CTime& Time) override;
   void SetTFTime(CTime& Time) const override;
 
+  const bool bByClock;  ///< the time frame's unit is shorter than a day
   CSimpleTime PeriodStart{19010101, 0};
 };
 
@@ -50,8 +53,8 @@ class CCalendarLastBarData final : public IBarLastBarData {
 public:
   explicit CCalendarLastBarData(TTimeRangePtr pTimeRange) : IBarLastBarData(std::move(pTimeRange)) {}
 
-  unsigned NumBars(const CTime& From, const CTime& To) const override {
-    return PeriodOf(To.Day) - PeriodOf(From.Day) + 1;
+  std::uint64_t NumBars(const CTime& From, const CTime& To) const override {
+    return static_cast<std::uint64_t>(PeriodOf(To.Day) - PeriodOf(From.Day) + 1);
   }
 
 private:

@@ -9,13 +9,14 @@ class CBacktestDispatcher final : public ISimulDispatcher<T> {
 public:
   CBacktestDispatcher(int Ticker, const ISimulState& State) : Ticker(Ticker), State(State) {}
 
-  void Tick(const T& Record) override {
+  bool Feed(const T& Record) override {
     State.pBarData->Tick(Ticker, Record);
-    if (Record.Time.Day < State.FirstDay) return;
+    if (Record.Time.Day < State.FirstDay) return false;
     State.pOrder->Tick(Ticker, Record);
     State.pPortfolio->Tick(Ticker, Record);
-    if (State.pStrategy) State.pStrategy->Tick(Ticker);
+    return State.pStrategy != nullptr;
   }
+  void Step() override { State.pStrategy->Tick(Ticker); }
 
 private:
   const int Ticker;

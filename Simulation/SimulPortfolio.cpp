@@ -34,9 +34,10 @@ class CPortfolioDispatcher final : public ISimulDispatcher<T> {
 public:
   CPortfolioDispatcher(int Ticker, const ISimulState& State) : Ticker(Ticker), State(State) {}
 
-  void Tick(const T& Record) override {
+  bool Feed(const T& Record) override {
     State.pBarData->Tick(Ticker, Record);
     if (Record.Time.Day >= State.FirstDay) State.pPortfolio->Tick(Ticker, Record);
+    return false;
   }
 
 private:

@@ -35,7 +35,15 @@ template <class T>
 class ISimulDispatcher {
 public:
   virtual ~ISimulDispatcher() = default;
-  virtual void Tick(const T& Record) = 0;
+  /// Hands the record to the instrument's bars, order book and position. True if the strategy is to see it:
+  /// the run loop calls `Step` once the records of that time of the other instruments are in their bars.
+  virtual bool Feed(const T& Record) = 0;
+  /// Calls the strategy on the records fed so far.
+  virtual void Step() {}
+  /// A record on its own, with its step.
+  void Tick(const T& Record) {
+    if (Feed(Record)) Step();
+  }
 };
 
 /// Everything that one run consists of. Its handle and its worker share it. The flags, the timing and the log

@@ -22,6 +22,7 @@ CSimulThread<T>::CSimulThread(std::shared_ptr<ISimulState> pRunState) : pState(s
   const std::size_t BlockSize = CBlockFile::BlockSizeAmong(NumTickers);
   Sources.resize(NumTickers);
   Pending.reserve(NumTickers);
+  Due.reserve(2 * NumTickers);
   for (int Ticker = 0; Ticker < NumTickers; ++Ticker) {
     const CTickerInfo& Info = pState->Tickers[Ticker];
     const unsigned Begin = pState->GetTickerBegin(Ticker);
@@ -88,6 +89,11 @@ void CSimulThread<T>::Merge(bool bLocked) {
   while (GoesOn()) {
     CSource& Source = Sources[Ticker];
     const CSimpleTime Time = Source.pRecord->Time;
+    const std::uint64_t Key = SortKey(Time);
+    if (!Due.empty()) {
+      const bool bOthersToCome = !Pending.empty() && Pending.front().Time == Key;
+      if ((Key != DueTime || (Source.bStepDue && !bOthersToCome)) && !TakeSteps(GoesOn)) return;
+    }
     if (LastDay && Time.Day > LastDay && !EndDay(LastDay)) return;
     LastDay = Time.Day;
     if (!Pending.empty()) {
@@ -95,7 +101,11 @@ void CSimulThread<T>::Merge(bool bLocked) {
       Source.pReader->Prefetch();
       __builtin_prefetch(Sources[Pending.front().Ticker].pRecord);
     }
-    Source.pDispatcher->Tick(*Source.pRecord);
+    if (Source.pDispatcher->Feed(*Source.pRecord)) {
+      Due.push_back(Ticker);
+      Source.bStepDue = true;
+      DueTime = Key;
+    }
     if (State.IsMarginCall()) [[unlikely]]
       CallMargin(Time);
 
@@ -105,10 +115,23 @@ void CSimulThread<T>::Merge(bool bLocked) {
     } else if (!Pending.empty()) {
       Ticker = TakeEarliest();
     } else {
-      if (GoesOn()) EndDay(LastDay);
+      if (Due.empty() ? GoesOn() : TakeSteps(GoesOn)) EndDay(LastDay);
       return;
     }
   }
+}
+
+template <class T>
+template <class FGoesOn>
+bool CSimulThread<T>::TakeSteps(const FGoesOn& GoesOn) {
+  for (const int Ticker : Due) {
+    Sources[Ticker].bStepDue = false;
+    Sources[Ticker].pDispatcher->Step();
+    // A stop waits for the step in progress only, as it waits for the record in progress.
+    if (!GoesOn()) return false;
+  }
+  Due.clear();
+  return true;
 }
 
 template <class T>

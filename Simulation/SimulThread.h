@@ -9,7 +9,10 @@
 
 /// The run loop: replays the bars or ticks of all instruments in time order, with the day ends and the margin
 /// calls. Among equal times the instrument just dispatched goes on, and waiting records leave as they
-/// arrived.
+/// arrived. The strategy steps of one time wait until every instrument's records of that time are in its
+/// bars, so that no strategy sees another instrument as it was before; they then run in the order in which
+/// their records came. An instrument with several records of one time, and no other instrument's record of
+/// that time still to come, takes its step before its next record, as it does on its own.
 template <class T>
 class CSimulThread {
 public:
@@ -24,6 +27,7 @@ private:
     std::unique_ptr<ISimulDispatcher<T>> pDispatcher;
     std::unique_ptr<CReader<T>> pReader;
     const T* pRecord = nullptr;  ///< The reader's own: read, and not dispatched yet.
+    bool bStepDue = false;       ///< A record of it waits in `Due` for its strategy step.
   };
 
   /// The place in the queue of one instrument's record.
@@ -45,9 +49,14 @@ private:
   int ExchangeEarliest(CWaiting Later);
   int TakeEarliest();
   void CallMargin(const CSimpleTime& Time);
+  /// The strategy steps of the records fed since the last ones. False, with the rest left, on a stop request.
+  template <class FGoesOn>
+  bool TakeSteps(const FGoesOn& GoesOn);
 
   const std::shared_ptr<ISimulState> pState;
   std::vector<CSource> Sources;   ///< By instrument.
   std::vector<CWaiting> Pending;  ///< A heap, the earliest on top.
   std::uint64_t NumArrivals = 0;
+  std::vector<int> Due;  ///< The instruments of the records fed whose strategy steps have not run, in order.
+  std::uint64_t DueTime = 0;  ///< The time of those records.
 };

@@ -25,8 +25,6 @@ public:
 private:
   /// Opens the bars of the tick's day from second `Start` up to the tick, then folds the tick in.
   void TickTF(const CTick& Tick, std::uint64_t Start);
-  /// The number of bars it opens on a weekday from second `First` to second `Last`, both included.
-  std::uint64_t NumBarsOn(unsigned WeekDay, std::uint64_t First, std::uint64_t Last) const;
 
   const std::uint64_t TFSec;
 };

@@ -13,6 +13,22 @@ bool IsHigher(unsigned TF, unsigned Lower) {
   return std::pair(Types::SecondFactor0(TF), TF) > std::pair(Types::SecondFactor0(Lower), Lower);
 }
 
+/// Whether every bar of `Inner` lies within one bar of `Outer`, which is longer. Weeks, and bars of several
+/// days, run on across the months and years that they begin in.
+bool Nests(unsigned Inner, unsigned Outer) {
+  using namespace Types;
+  switch (TimeFrameUnit(Inner)) {
+    case _TU_DAY: return Inner == OneDay || TimeFrameUnit(Outer) == _TU_DAY;
+    case _TU_WEEK: return TimeFrameUnit(Outer) == _TU_WEEK;
+    default: return true;
+  }
+}
+
+/// Tells the bars that began before `Limit`, which must outlive it.
+auto BeganBefore(const CSimpleTime& Limit) {
+  return [&Limit](const CBar& Bar) { return Bar.Time < Limit; };
+}
+
 /// One bar at `TFTime` out of the bars of its period so far.
 CBar GetTFBar(const CTime& TFTime, const CBarRange& Bars) {
   CBar TFBar;
@@ -82,6 +98,22 @@ bool GoesOnPast(unsigned TF, const CBar& Bar, const CSimpleTime& Horizon) {
   return false;
 }
 
+/// The time of the oldest of the bars of `Days` from `From` on back that began no earlier than `Time`; `Time`
+/// itself if none did.
+CSimpleTime FirstSince(CBacktestBarGetter& Days, int From, const CSimpleTime& Time, unsigned Span,
+                       int Evaluated) {
+  CSimpleTime First = Time;
+  for (int BarsAgo = From;; ++BarsAgo) {
+    const CBar& Bar = Days.GetBar(BarsAgo);
+    if (Bar.GetDay() == 0) {
+      if (BarsAgo > From && Days.IsFirstBar(BarsAgo - 1)) return First;
+      Refuse(Days, BarsAgo, Span, Evaluated);
+    }
+    if (Bar.Time < Time) return First;
+    First = Bar.Time;
+  }
+}
+
 /// What had not begun when `Outer` was at the bar `Start`, and the time frame of the bar that began then.
 std::pair<CSimpleTime, unsigned> HorizonOf(CBacktestBarGetter& Outer, int Start) {
   if (Start == 0) return {Outer.Horizon, Outer.HorizonTF};
@@ -135,8 +167,20 @@ void CCurrentSetter::EnterChart(CBarGetter& Chart, unsigned TF, bool bGetTFBar) 
 
   // Before the chart's first bar this is the null time, which no bar contains.
   const CSimpleTime& Time = Chart.GetBar(Start).Time;
+  // A week that runs across months belongs to the month of its first day, and the month is made of days.
+  // Of a week that has only partly passed, the days that have are not known here.
+  CBarGetter* pDays = nullptr;
+  std::vector<CBar>::const_iterator DaysEnd;
+  CSimpleTime Begun = Time;
+  if (Time.Day && IsHigher(TF, Chart.TimeFrame) && !Nests(Chart.TimeFrame, TF) && Start != Chart.RebuiltAt) {
+    pDays = &Chart.GetSubGetter(Types::OneDay);
+    DaysEnd = Start ? std::ranges::partition_point(pDays->Bars, BeganBefore(Chart.GetBar(Start - 1).Time))
+                    : pDays->Bars.cend();
+    const auto Own = std::ranges::partition_point(pDays->Bars, BeganBefore(Time));
+    if (Own != DaysEnd) Begun = Own->Time;
+  }
   const auto Later =
-      std::ranges::partition_point(Sub.Bars, [&](const CBar& Bar) { return Bar.Time <= Time; });
+      std::ranges::partition_point(Sub.Bars, [&](const CBar& Bar) { return Bar.Time <= Begun; });
   const int BarsAgo = static_cast<int>(Sub.Bars.end() - Later);
   Window.emplace(Sub.Stack, BarsAgo);
   Evaluation.pCurGetter = &Sub;
@@ -145,13 +189,23 @@ void CCurrentSetter::EnterChart(CBarGetter& Chart, unsigned TF, bool bGetTFBar) 
   if (!bGetTFBar || !bHoldsFuture || Later == Sub.Bars.begin() || Time.Day == 0) return;
 
   CBar& TFBar = *std::prev(Later);
-  const auto End = Chart.Bars.end() - Start;
-  auto First = End;
-  while (First != Chart.Bars.begin() && (First[-1].Time >= TFBar.Time || First[-1].LastAsk == 0)) --First;
-  // A chart that begins in the middle of the period lacks its first bars.
-  const std::span<const CBar> Earlier =
-      First == Chart.Bars.begin() ? Chart.GetEarlierBars(TFBar.Time) : std::span<const CBar>();
-  CBar Rebuilt = GetTFBar(TFBar.Time, CBarRange(Earlier, std::span(First, End)));
+  CBar Rebuilt;
+  if (pDays) {
+    if (Later != Sub.Bars.end())
+      DaysEnd = std::ranges::partition_point(pDays->Bars.cbegin(), DaysEnd, BeganBefore(Later->Time));
+    const auto First = std::ranges::partition_point(pDays->Bars.cbegin(), DaysEnd, BeganBefore(TFBar.Time));
+    const std::span<const CBar> Earlier =
+        First == pDays->Bars.cbegin() ? pDays->GetEarlierBars(TFBar.Time) : std::span<const CBar>();
+    Rebuilt = GetTFBar(TFBar.Time, CBarRange(Earlier, std::span(First, DaysEnd)));
+  } else {
+    const auto End = Chart.Bars.end() - Start;
+    auto First = End;
+    while (First != Chart.Bars.begin() && (First[-1].Time >= TFBar.Time || First[-1].LastAsk == 0)) --First;
+    // A chart that begins in the middle of the period lacks its first bars.
+    const std::span<const CBar> Earlier =
+        First == Chart.Bars.begin() ? Chart.GetEarlierBars(TFBar.Time) : std::span<const CBar>();
+    Rebuilt = GetTFBar(TFBar.Time, CBarRange(Earlier, std::span(First, End)));
+  }
   if (IsWhole(Rebuilt, TFBar)) return;
   SavedBar = std::exchange(TFBar, std::move(Rebuilt));
   Sub.RebuiltAt = BarsAgo;
@@ -190,15 +244,33 @@ void CCurrentSetter::EnterRun(const TRunLink& Run, int Ticker, unsigned TF, bool
   }
   const CSimpleTime Time = TimeOf(*pLower, From);
   const bool bEnded = bShorter && !bStraddles;
-  int BarsAgo = Align(Getter, bEnded ? Getter.Horizon : Time, bEnded, pOuter->TimeFrame, Start);
+  // A week that runs across months belongs to the month of its first day, as it did while it went on, and the
+  // month is made of the days up to the week's end: the run keeps them from the first read on.
+  std::optional<CBacktestBarGetter> Days;
+  int DayFrom = 0;
+  CSimpleTime Begun = Time;
+  if (!bShorter && IsHigher(TF, pLower->TimeFrame) && !Nests(pLower->TimeFrame, TF)) {
+    CBacktestBarGetter& DayGetter = Days.emplace(Types::OneDay, Getter.Ticker, Run);
+    DayFrom = Align(DayGetter, Getter.Horizon, true, TF, Start);
+    Begun = FirstSince(DayGetter, DayFrom, Time, TF, Start);
+  }
+  int BarsAgo = Align(Getter, bEnded ? Getter.Horizon : Begun, bEnded, pOuter->TimeFrame, Start);
   if (bEnded && GoesOnPast(TF, Getter.GetBar(BarsAgo), Getter.Horizon)) {
     if (Getter.GetBar(++BarsAgo).GetDay() == 0) Refuse(Getter, BarsAgo, pOuter->TimeFrame, Start);
   }
   Window.emplace(Getter.Stack, BarsAgo);
   if (!bGetTFBar || !IsHigher(TF, pLower->TimeFrame)) return;
 
-  // The bars of the outer time frame and of this instrument, which went into this one's until then.
-  if (!bSameTicker && !bStraddles) {
+  if (Days) {
+    // Only the days of this period, which may have ended before the week did.
+    if (BarsAgo > 0) {
+      const CSimpleTime Next = Getter.GetBar(BarsAgo - 1).Time;
+      while (Days->GetBar(DayFrom).GetDay() != 0 && !(Days->GetBar(DayFrom).Time < Next)) ++DayFrom;
+    }
+    pLower = &*Days;
+    From = DayFrom;
+  } else if (!bSameTicker && !bStraddles) {
+    // The bars of the outer time frame and of this instrument, which went into this one's until then.
     pLower = &Other.emplace(pOuter->TimeFrame, Getter.Ticker, Run);
     From = Align(*pLower, Time, false, pOuter->TimeFrame, Start);
   }

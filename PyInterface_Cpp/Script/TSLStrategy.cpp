@@ -17,6 +17,7 @@
 #include "PyInterface_Cpp/Script/TSLBase.h"
 #include "PyInterface_Cpp/Script/TSLOrder.h"
 #include "Simulation/Print.h"
+#include "Simulation/SessionBars.h"
 
 namespace {
 
@@ -86,8 +87,8 @@ public:
     }
     const CSimulBarData& BarData = *pMarket->pBarData;
     const CSimpleTime& Time = BarData.GetLastTick(Ticker).Time;
-    // A tick outside the session is in no bar of ticks, so it begins none.
-    if (BarData.HasTickData() && !BarData.GetTimeRange(Ticker)->IsInSession(Time)) return;
+    // A record outside the session is in no bar, so it begins none.
+    if (!IsInBars(*BarData.GetTimeRange(Ticker), Time, !BarData.HasTickData())) return;
     if (IsWarm(Ticker) && NewBars.BeginsBar(Ticker, Time)) WithPython([&] { Step(Ticker); });
   }
 

@@ -123,38 +123,53 @@ TEST(PeriodBuffers, FollowTheCalendar) {
       {OneDay,
        53,
        {{20001229, 0, 1, 2},
-        {20001231, 0, 3, 3},
         {20010102, 0, 4, 4},
         {20010105, 0, 5, 5},
         {20010108, 0, 6, 6},
         {20010219, 0, 7, 7}}},
-      {OneWeek, 9, {{20001229, 0, 1, 3}, {20010102, 0, 4, 5}, {20010108, 0, 6, 6}, {20010219, 0, 7, 7}}},
-      {OneMonth, 3, {{20001201, 0, 1, 3}, {20010101, 0, 4, 6}, {20010201, 0, 7, 7}}},
-      {OneYear, 2, {{20000101, 0, 1, 3}, {20010101, 0, 4, 7}}}};
+      {OneWeek, 9, {{20001229, 0, 1, 2}, {20010102, 0, 4, 5}, {20010108, 0, 6, 6}, {20010219, 0, 7, 7}}},
+      {OneMonth, 3, {{20001201, 0, 1, 2}, {20010101, 0, 4, 6}, {20010201, 0, 7, 7}}},
+      {OneYear, 2, {{20000101, 0, 1, 2}, {20010101, 0, 4, 7}}}};
   for (const auto& Case : Cases) {
     const auto pBuffer = MakePeriodBuffer(GetDefaultTimeRange(), Case.TF);
     EXPECT_EQ(pBuffer->NumBars(DefaultTime(20001229), DefaultTime(20010219)), Case.NumPeriods);
     pBuffer->Activate(10);
     double Price = 0;
+    // The Sunday's record lies outside the sessions, and so in no bar.
     for (const unsigned Day : Days) pBuffer->Tick(Flat(DefaultTime(Day, Clock(16)), ++Price));
     EXPECT_EQ(Opened(*pBuffer), Case.Bars);
   }
 }
 
-TEST(PeriodBuffers, CountOpenSecondsAndDropWhatIsOutsideTheSession) {
-  const TTimeRangePtr pRange = WeekDaySessions(Clock(10), Clock(10, 7));
-  const CSimpleTime Times[] = {{20010101, Clock(10, 1)}, {20010101, Clock(10, 4, 55)},
-                               {20010101, Clock(10, 5)}, {20010102, Clock(10)},
-                               {20010102, Clock(12)},    {20010103, Clock(10, 1)}};
-  CTFLastBarData Buffer(pRange, FiveMinutes);
-  Buffer.Activate(10);
-  double Price = 0;
-  for (const CSimpleTime& Time : Times) Buffer.Tick(Flat({Time, pRange}, ++Price));
-  EXPECT_THAT(Opened(Buffer),
-              ElementsAre(TSummary{20010101, Clock(10), 1, 2}, TSummary{20010101, Clock(10, 5), 3, 4},
-                          TSummary{20010103, Clock(10), 6, 6}));
-  EXPECT_EQ(Buffer.NumBars({Times[0], pRange}, {Times[5], pRange}), 14 / 5 + 1);
-  EXPECT_REFUSED(Buffer.Tick(Flat({Times[0], pRange}, 1)), "T1 >= T2");
+TEST(PeriodBuffers, CutTheDayByTheClockAndDropWhatIsOutsideTheSession) {
+  const TTimeRangePtr pRange = WeekDaySessions(Clock(9, 30), Clock(16));
+  // Before the begin, at the end, after it, on a Saturday: in no bar. A day's record at midnight is in one.
+  const CSimpleTime Times[] = {{20010104, Clock(9, 30)}, {20010104, Clock(9, 59)},
+                               {20010104, Clock(10)},    {20010104, Clock(15, 59)},
+                               {20010104, Clock(16)},    {20010104, Clock(17)},
+                               {20010105, Clock(8)},     {20010105, Clock(9, 30, 5)},
+                               {20010106, Clock(10)},    {20010108, 0},
+                               {20010108, Clock(10, 5)}};
+  CTFLastBarData Hours(pRange, OneHour), Minutes(pRange, FiveMinutes);
+  for (CTFLastBarData* pBuffer : {&Hours, &Minutes}) {
+    pBuffer->Activate(10);
+    double Price = 0;
+    for (const CSimpleTime& Time : Times) pBuffer->Tick(Flat({Time, pRange}, ++Price));
+  }
+  EXPECT_THAT(Opened(Hours),
+              ElementsAre(TSummary{20010104, Clock(9), 1, 2}, TSummary{20010104, Clock(10), 3, 3},
+                          TSummary{20010104, Clock(15), 4, 4}, TSummary{20010105, Clock(9), 8, 8},
+                          TSummary{20010108, 0, 10, 10}, TSummary{20010108, Clock(10), 11, 11}));
+  EXPECT_THAT(Opened(Minutes),
+              ElementsAre(TSummary{20010104, Clock(9, 30), 1, 1}, TSummary{20010104, Clock(9, 55), 2, 2},
+                          TSummary{20010104, Clock(10), 3, 3}, TSummary{20010104, Clock(15, 55), 4, 4},
+                          TSummary{20010105, Clock(9, 30), 8, 8}, TSummary{20010108, 0, 10, 10},
+                          TSummary{20010108, Clock(10, 5), 11, 11}));
+  // Seven hours a day, the first from 09:00; 78 periods of five minutes from 09:30.
+  const CTime From{{20010104, Clock(9, 30)}, pRange}, To{{20010108, Clock(10, 5)}, pRange};
+  EXPECT_EQ(Hours.NumBars(From, To), 7 + 7 + 2);
+  EXPECT_EQ(Minutes.NumBars(From, To), 78 + 78 + 8);
+  EXPECT_REFUSED(Hours.Tick(Flat({Times[3], pRange}, 1)), "T1 >= T2");
 }
 
 TEST(TickBuffer, OpensAFlatBarAtEveryBoundaryInsideTheSessionAndAtItsBegin) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <random>
 
 #include "tests/engine/Runs.h"
@@ -30,7 +31,7 @@ TEST(RunLoop, MergesByTimeWithTiesAndDayEnds) {
   EXPECT_EQ(Run.NAVCurve(), (TEvolution{{{MONDAY, 0}, 0}, {{MONDAY + 3, 0}, 0}}));
 }
 
-TEST(RunLoop, MergesManyInstrumentsLikeASortedQueue) {
+TEST(RunLoop, MergesManyInstrumentsLikeASortedQueueAndStepsOnceATimeIsIn) {
   std::mt19937 Random(3);
   std::vector<std::vector<C24BBar>> Files(37);
   for (auto& File : Files)
@@ -55,9 +56,20 @@ TEST(RunLoop, MergesManyInstrumentsLikeASortedQueue) {
   const CTempFolder Folder;
   CRun Run(OptionsWithFiles(Folder, Files));
   std::vector<int> Dispatched;
-  Run.Strategy().Step = [&](int Ticker) { Dispatched.push_back(Ticker); };
+  int NumUnseen = 0;  // Steps that found another instrument without its record of their time.
+  Run.Strategy().Step = [&](int Ticker) {
+    Dispatched.push_back(Ticker);
+    const CSimpleTime Now = Run.Now(Ticker);
+    for (int Other = 0; Other < std::ssize(Files); ++Other) {
+      const bool bHasNow =
+          std::ranges::any_of(Files[Other], [&](const C24BBar& Bar) { return Bar.Time.GetTime() == Now; });
+      const CSimpleTime Seen = Run.GetBarData()->GetLastTick(Other).Time;
+      NumUnseen += Now < Seen || (bHasNow && Seen != Now);
+    }
+  };
   Run.Launch(false);
   EXPECT_EQ(Dispatched, Expected);
+  EXPECT_EQ(NumUnseen, 0);
 }
 
 TEST(RunLoop, WarmsUpWithoutTrading) {

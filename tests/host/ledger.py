@@ -109,8 +109,8 @@ class CashLedger(Ledger):
     def trade(self, bars, plan, fixed_commission):
         """Trades through the instruments' daily bars, all of the same days; returns [(day, cash, net asset value)].
 
-        After each bar, `plan(ticker, day, shares held)` gives what to do at the next open: 'exit', or entries
-        as (direction, PositionSize).
+        Once the bars of a day are in, `plan(ticker, day, shares held)` gives what to do at the next open:
+        'exit', or entries as (direction, PositionSize).
         """
         curve = []
         waiting = [[] for _ in bars]
@@ -121,6 +121,9 @@ class CashLedger(Ledger):
                 for shares in waiting[ticker]:
                     self.try_fill(bar.day, ticker, shares, bar.open, fixed_commission)
                 self.mark(ticker, bar.close)
+            # The strategies of one time see every instrument's bar of that time, and the account after it.
+            for ticker in turns:
+                bar = of_day[ticker]
                 held = self.shares[ticker]
                 orders = [-held if step == 'exit' else self.enter(ticker, step[0], step[1], bar.close)
                           for step in plan(ticker, bar.day, held)]

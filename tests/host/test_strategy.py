@@ -1,9 +1,10 @@
 """When a strategy script is called, what it finds, and what becomes of its errors."""
 import gc
+import random
 import sys
 import weakref
 
-from backtests import FIRST_DAY
+from backtests import FIRST_DAY, fills_of
 from host import lib, scripts
 from price_files import Bar, weekdays
 from strategies import DAY, HOUR, MONTH, WEEK, StrategyCase
@@ -95,6 +96,54 @@ class Calls(StrategyCase):
         self.names = None
         gc.collect()
         self.assertIsNone(witness())
+
+
+def crossing_walks(count, seed):
+    """Closes of two instruments in quarters, near each other, so that either is now and then the cheaper."""
+    dice, price, walks = random.Random(seed), 100.0, []
+    for _ in range(count):
+        price += dice.randint(-4, 4) / 4.0
+        walks.append((price, price + dice.randint(-3, 3) / 4.0))
+    return zip(*walks)
+
+
+class OneTime(StrategyCase):
+    """The strategies of one time see the records of that time of every instrument."""
+
+    def test_every_step_sees_the_other_instrument_of_its_own_day(self):
+        closes, days = crossing_walks(200, 1), weekdays(FIRST_DAY, 200)
+        self.run_script('log((TickerId, Date[0], Tickers[1 - TickerId].Date[0], Tickers[1 - TickerId].Close[0]))',
+                        *closes)
+        self.assertEqual(len(self.log), 400)
+        self.assertItemsEqual(self.log, [(ticker, day, day, closes[1 - ticker][index])
+                                         for ticker in (0, 1) for index, day in enumerate(days)])
+
+    def test_a_spread_strategy_holds_the_cheaper_instrument(self):
+        closes, days = crossing_walks(300, 2), weekdays(FIRST_DAY, 300)
+        self.run_script('''
+            cheaper = Close[0] / Tickers[1 - TickerId].Close[0] < 1
+            log((Date[0], TickerId, cheaper))
+            if Position.IsFlat:
+                if cheaper:
+                    enterLong(PositionSize=100)
+            elif not cheaper:
+                Position.exit()
+            ''', *closes)
+
+        # An order goes out at a close and fills at the next open, which is that close here.
+        seen, fills, held, waiting = [], [], [0, 0], [0, 0]
+        for index, day in enumerate(days):
+            for ticker in (0, 1):
+                if waiting[ticker]:
+                    fills.append((day, ticker, waiting[ticker], closes[ticker][index], 0.0))
+                    held[ticker] += waiting[ticker]
+            for ticker in (0, 1):
+                cheaper = closes[ticker][index] / closes[1 - ticker][index] < 1
+                seen.append((day, ticker, cheaper))
+                waiting[ticker] = (100 if cheaper else 0) if not held[ticker] else (0 if cheaper else -100)
+        self.assertGreater(len(fills), 40)
+        self.assertEqual(sorted(self.log), seen)
+        self.assertEqual(fills_of(self.simulation), fills)
 
 
 class Errors(StrategyCase):

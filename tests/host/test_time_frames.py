@@ -1,4 +1,6 @@
 """Meta attributes: other time frames and instruments, lined up with the bar being evaluated."""
+import datetime
+
 import backtests
 import price_files
 import script_charts
@@ -9,6 +11,7 @@ from script_charts import (AvailableBarError, ONE_DAY, ONE_HOUR, ONE_WEEK, PERIO
 FRAMES = scripts.time_frames()
 Day, Week, Month, Year = [FRAMES[name] for name in ('Day', 'Week', 'Month', 'Year')]
 ONE_MONTH, ONE_YEAR = 0x50001, 0x60001
+ONE_DATE = datetime.timedelta(1)
 
 
 def bar_of(frame, index):
@@ -348,6 +351,41 @@ class BacktestTest(script_charts.TestCase, backtests.TestCase):
             month = [number for number, group in enumerate(months) if group[0].day <= day <= group[-1].day][0]
             ended = [week for week in weeks if week[-1].day <= months[month - 1][-1].day][-1]
             self.assertIn(value, [None, ended[-1].close], day)
+
+    def test_a_weekly_script_reads_the_calendar_month_at_past_weeks_as_it_did_then(self):
+        # Now and then a Monday is a holiday, also one before the first of a month.
+        bars = [bar for i, bar in enumerate(random_bars(900, first_day=20000103))
+                if not (i % 5 == 0 and (i % 45 == 0 or (price_files.to_date(bar.day) + ONE_DATE).day == 1))]
+        self.assertNotIn(20000131, [bar.day for bar in bars])
+        root = self.root(Opening='return Month.Open[0] + Year.Open[0]')
+        opening = root.indicator('Opening')
+        seen = self.run_script('calls.append((Date[0], [tried(Opening, ago) for ago in range(3)]))', root,
+                               {'Opening': opening, 'tried': tried}, bars, time_frame=ONE_WEEK,
+                               first_day=bars[0].day)
+
+        # A week is the month and the year of its first day, as they stood at that day, or at the week's end.
+        weeks = grouped(bars, 'Week')
+        month_opens = dict((PERIODS['Month'](group[0].day), group[0].open) for group in grouped(bars, 'Month'))
+        year_opens = dict((PERIODS['Year'](group[0].day), group[0].open) for group in grouped(bars, 'Year'))
+        expected = [month_opens[PERIODS['Month'](week[0].day)] + year_opens[PERIODS['Year'](week[0].day)]
+                    for week in weeks]
+        days = [week[0].day for week in weeks]
+        self.assertEqual(sorted(seen), days[-len(seen):])
+        self.assertGreater(len(seen), 150)
+        for day, values in seen.items():
+            number = days.index(day)
+            self.assertEqual(values, [expected[number - ago] if value is not None else None
+                                      for ago, value in enumerate(values)], day)
+            # The run keeps no days from its start, so its first year is unknown to it. Past weeks wait for
+            # the days of their year, which it keeps from the first read of them on.
+            self.assertEqual(values[0] is None, day < 20010101, day)
+            if day > 20020201:
+                self.assertNotIn(None, values, day)
+        # On a chart of weeks, as in the run.
+        with self.chart(bars, ONE_WEEK):
+            for ago in range(len(weeks) - 1):
+                with window(ago):
+                    self.assertEqual(opening[0:2], expected[-1 - ago:-3 - ago:-1], days[-1 - ago])
 
     def test_the_value_of_a_forming_bar_is_not_kept(self):
         bars = random_bars(60)

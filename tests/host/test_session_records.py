@@ -1,0 +1,77 @@
+"""Bar records under a session: the bars and strategy calls of a run, and the bars of a chart, by the clock."""
+import itertools
+import random
+
+import backtests
+from price_files import Bar, instrument_path, weekdays, write_bars
+from support import TestCase, lib
+
+FIVE_MINUTES, HOUR, DAY = 1 << 16 | 5, 2 << 16 | 1, 3 << 16 | 1
+DAYS = weekdays(20100104, 5)
+SATURDAY = 20100109
+
+
+def as_tuple(bar):
+    return Bar(bar.Time.Day, bar.Time.Second, bar.Volume, bar.FirstAsk, bar.HighBid, bar.LowAsk, bar.LastBid)
+
+
+def minute_records():
+    """A record every minute from 08:00 to 17:00 of five weekdays, and a few on the Saturday after them."""
+    rng = random.Random(11)
+    records = []
+    for day, minute in [(day, minute) for day in DAYS for minute in range(480, 1021)] + [(SATURDAY, 600),
+                                                                                        (SATURDAY, 601)]:
+        first, last = rng.randrange(10000, 20000), rng.randrange(10000, 20000)
+        high, low = max(first, last) + rng.randrange(50), min(first, last) - rng.randrange(50)
+        cents = (first, high, low, last)
+        records.append(Bar(day, minute * 60, float(rng.randrange(1, 1000)), *(price / 100.0 for price in cents)))
+    return records
+
+
+def grouped(records, length):
+    """The records grouped into periods of `length` seconds from midnight, each stamped with its start."""
+    bars = []
+    for (day, second), group in itertools.groupby(records, lambda bar: (bar.day, bar.second // length * length)):
+        group = list(group)
+        bars.append(Bar(day, second, sum(bar.volume for bar in group), group[0].open,
+                        max(bar.high for bar in group), min(bar.low for bar in group), group[-1].close))
+    return bars
+
+
+class SessionRecordsTest(backtests.TestCase):
+    def setUp(self):
+        self.path = write_bars(instrument_path(self.make_folder(), 'ACME'), minute_records())
+
+    def inside(self, begin, end):
+        """The records of the weekdays' sessions: none before the begin, at the end or after it."""
+        return [bar for bar in minute_records() if bar.day in DAYS and begin <= bar.second < end]
+
+    def test_a_run_and_a_chart_cut_the_records_of_the_session_by_the_clock(self):
+        # A session that begins inside an hour opens that hour; one that begins on the hour gives the same hours.
+        for begin, end in [(34200, 57600), (32400, 57600)]:
+            table = lib.MakeNewTimeRange()([(begin, end)] * 5 + [(0, 0)] * 2)
+            for time_frame, length in [(HOUR, 3600), (DAY, 86400)]:
+                expected = grouped(self.inside(begin, end), length)
+                calls, seen = [], []
+                script = """calls.append((Time[0].Day, Time[0].Second, Open[0]))
+seen.append((Time[1].Day, Time[1].Second, Volume[1], Open[1], High[1], Low[1], Close[1]))"""
+                simulation = self.backtest([(self.path, table, 0, None)], script, dict(calls=calls, seen=seen),
+                                           time_frame=time_frame, first_day=DAYS[0], last_day=SATURDAY)
+                self.launch(simulation)
+                # Once a bar, at its first record, with that bar as bar 0; the first call finds no bar 1.
+                self.assertEqual(calls, [bar[:2] + (bar.open,) for bar in expected])
+                self.assertEqual(seen, [tuple(bar) for bar in expected[:-1]])
+
+                request = [lib.NewTime(day, second, table) for day, second in ((DAYS[0], begin), (DAYS[-1], end))]
+                chart = lib.MakeGetPrefetchedData()(self.path, time_frame, table, request[0], request[1], False)
+                self.assertEqual([as_tuple(bar) for bar in chart], expected)
+
+    def test_five_minute_bars_of_a_chart_begin_on_their_multiples(self):
+        table = lib.MakeNewTimeRange()([(34320, 57600)] * 5 + [(0, 0)] * 2)
+        begin, end = (lib.NewTime(day, second, table) for day, second in ((DAYS[0], 0), (DAYS[1], 0)))
+        chart = [as_tuple(bar) for bar in
+                 lib.MakeGetPrefetchedData()(self.path, FIVE_MINUTES, table, begin, end, False)]
+        # 09:32 opens the bar of 09:30, which holds the records of 09:32 to 09:34.
+        expected = [bar for bar in grouped(self.inside(34320, 57600), 300) if bar.day == DAYS[0]]
+        self.assertEqual(chart, expected)
+        self.assertEqual(chart[0][:2], (DAYS[0], 34200))
