@@ -147,6 +147,25 @@ class PersistenceTest(script_charts.TestCase, backtests.TestCase):
             self.assertAgree(zip(names['Counter'][0:length], names['Ema'][0:length])[::-1],
                              expected(instruments[0]), 'chart')
 
+    def test_a_script_run_inside_itself_keeps_its_own_window_in_a_backtest(self):
+        bars = random_bars(40)
+        root = self.root(Slope='return (Price[0] - Price[First]) / Periods', Reader='return Slope[0]')
+        measured = root.indicator('Reader', root.indicator('Reader', period=3), 10, measure=True)
+        simulation = self.backtest([backtests.ticker(self.price_file(bars))], 'calls.append(Measured[0])',
+                                   dict(calls=self.calls, Measured=measured), needed_period=11,
+                                   last_day=bars[-1].day)
+        self.launch(simulation)
+
+        def slope(day, periods, values):
+            return (values(day) - values(day - periods + 1)) / periods
+
+        def expected(day):
+            return slope(day, 10, lambda inner: slope(inner, 3, lambda bar: bars[bar].close))
+
+        self.assertEqual(len(self.calls), 29)  # from the twelfth bar on, which reads back to the first
+        for seen, day in zip(self.calls, range(11, 40)):
+            self.assertAlmostEqual(seen, expected(day), 12, day)
+
     def test_a_persistent_indicator_computed_ahead_of_another_goes_on_too(self):
         bars = random_bars(300)
         closes, days = [bar.close for bar in bars], [bar.day for bar in bars]
