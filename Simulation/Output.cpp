@@ -63,8 +63,36 @@ void CSimulOutput::Update(const CSimpleTime& Time) {
   if (Time.Day == LastUpdateDay) return;
   LastUpdateDay = Time.Day;
   UpdatePositions();
-  for (ISimulOutput* pOutput : AllOutputs) pOutput->Update();
-  for (auto& [Name, Curve] : Evolutions) Curve.Update(Time);
+  const auto Named = [](const CGoneRunError& Error, const char* Kind, const std::string& Name) {
+    return CGoneRunError(
+        Concat(Error.what(), ": the ", Kind, " \"", Name, "\" reads a simulation that is gone"));
+  };
+  for (ISimulOutput* pOutput : AllOutputs) {
+    try {
+      pOutput->Update();
+    } catch (const CGoneRunError& Error) {
+      throw Named(Error, "measure", NameOf(*pOutput));
+    }
+  }
+  for (auto& [Name, Curve] : Evolutions) {
+    try {
+      Curve.Update(Time);
+    } catch (const CGoneRunError& Error) {
+      throw Named(Error, "curve", Name);
+    }
+  }
+}
+
+const std::string& CSimulOutput::NameOf(const ISimulOutput& Output) const {
+  const auto Holds = [&](const auto& Named) {
+    const auto& pNamed = Named.second;
+    return pNamed.get() == &Output || std::ranges::any_of(pNamed->GetSubOutput(), [&](const auto& pSub) {
+             return pSub.get() == &Output;
+           });
+  };
+  const auto Found = std::ranges::find_if(Outputs, Holds);
+  CHECK_INVARIANT(Found != Outputs.end(), "Found != Outputs.end()");
+  return Found->first;
 }
 
 void CSimulOutput::UpdatePositions() {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,12 @@
 #include "Simulation/Portfolio.h"
 
 using TEvolution = std::vector<std::pair<CSimpleTime, double>>;
+
+/// What a measure raises when the simulation that it reads, or the simulation's market data, is gone. The
+/// text is the check's; a day end adds the name of the measure or curve.
+struct CGoneRunError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 /// A measure sampled at every day end on which it has a value. The curve does not update it.
 struct CEvolutionCurve {
@@ -74,6 +81,8 @@ public:
 
 private:
   ISimulOutput& GetNamed(const std::string& Name) const;
+  /// The named measure that `Output` is or is beneath.
+  const std::string& NameOf(const ISimulOutput& Output) const;
 
   const std::shared_ptr<CSimulPortfolio> pPortfolio;
   const TOutputs Outputs;

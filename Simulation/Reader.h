@@ -40,6 +40,7 @@ public:
     return Bar;
   }
   void Prefetch() const { File.Prefetch(); }
+  bool IsOpen() const { return File.IsOpen(); }
 
 private:
   void CheckLastBar() const;

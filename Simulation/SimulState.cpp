@@ -15,6 +15,8 @@ bool HasTickData(const std::vector<CTickerInfo>& Tickers) {
 
 std::shared_ptr<CSimulBarData> MakeBarData(const CSimulOptions& Options, bool bTickData) {
   CHECK_INPUT(Options.InitialCash > 0);
+  // Such a run would read nothing, and say nothing.
+  CHECK_INPUT(Options.FirstDay <= Options.LastDay);
   return std::make_shared<CSimulBarData>(Options.Tickers, Options.CurrencyRates, bTickData, Options.FirstDay);
 }
 

@@ -32,6 +32,8 @@ CSimulThread<T>::CSimulThread(std::shared_ptr<ISimulState> pRunState) : pState(s
       Source.pDispatcher = pState->MakeBarDispatcher(Ticker);
       Source.pReader = std::make_unique<CReader<CBar>>(Info.TimeRange, Ticker, Begin, End, Info.LastBar,
                                                        Info.Path, BlockSize);
+      // The run goes on without its records, as without a day that the file lacks, but says why.
+      if (!Source.pReader->IsOpen()) pState->Log << "Cannot open the price file " << Info.Path << '\n';
     } else {
       Source.pDispatcher = pState->MakeTickDispatcher(Ticker);
       Source.pReader = std::make_unique<CReader<CTick>>(

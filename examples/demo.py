@@ -32,14 +32,29 @@ def read_history(path):
     except IOError as error:
         raise DemoError('Cannot read %s: %s.' % (path, error.strerror))
 
-    # The library passes over a header, and would take columns in another order for the wrong prices.
-    header = [name.strip(' "').lower() for name in text.partition('\n')[0].split(',')]
-    if 'close' in header and header != sample_prices.HEADER.lower().split(','):
-        raise DemoError('The columns of %s must be %s, in that order.' % (path, sample_prices.HEADER))
-    history = lib.GetYahooTranslated(text + '\n')
+    history = lib.GetYahooTranslated(in_library_order(text, path) + '\n')
     if not history:
         raise DemoError('No line of %s has the form YYYY-MM-DD,open,high,low,close,volume,adj close.' % path)
     return history
+
+
+def in_library_order(text, path):
+    """The lines with their columns in the order that the library reads, by the names in the header.
+
+    Without a header, they are taken to be in that order already.
+    """
+    first_line, _, rest = text.partition('\n')
+    header = [name.strip(' "').lower() for name in first_line.split(',')]
+    if 'close' not in header:
+        return text
+    names = sample_prices.HEADER.split(',')
+    missing = [name for name in names if name.lower() not in header]
+    if missing:
+        raise DemoError('%s has no column %s.' % (path, ' or '.join(missing)))
+    where = [header.index(name.lower()) for name in names]
+    rows = [line.split(',') for line in rest.split('\n')]
+    # A short line stays short, and the library passes over it.
+    return '\n'.join(','.join(row[column] for column in where if column < len(row)) for row in rows)
 
 
 def import_instrument(source, folder):
@@ -178,7 +193,8 @@ def demonstrate(sources, folder):
 def main():
     parser = argparse.ArgumentParser(prog='scripts/demo', description='Backtests a moving-average strategy.')
     parser.add_argument('files', nargs='*', metavar='FILE',
-                        help='daily prices as %s (default: made-up ones)' % sample_prices.HEADER)
+                        help='daily prices with the columns %s, in any order (default: made-up ones)'
+                             % sample_prices.HEADER)
     parser.add_argument('--output', metavar='FOLDER', help='where the results go (default: build/demo)',
                         default=os.path.relpath(os.path.join(EXAMPLES, '..', 'build', 'demo')))
     arguments = parser.parse_args()

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "PyInterface_Cpp/Bridge/PyLock.h"
+#include "Simulation/Output.h"
 #include "Simulation/StateLock.h"
 
 /// Lets a measure read the simulation or the market data that it was made for, whoever is asking: that run
@@ -15,7 +16,7 @@ class CRunVisit {
 public:
   /// Raises `GoneText` if the part no longer exists.
   CRunVisit(const std::weak_ptr<TPart>& wpPart, const char* GoneText) : pPart(wpPart.lock()) {
-    CHECK_INPUT(pPart, GoneText);
+    if (!pPart) throw CGoneRunError(GoneText);
     if (pPart->pStateLock->IsHeld()) return;
 
     // Two runs may name each other's measures, so neither may wait for the other with its own lock held,

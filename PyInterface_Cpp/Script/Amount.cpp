@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "Simulation/Check.h"
 
@@ -24,27 +25,41 @@ std::optional<double> Round(double Distance, double PipsPerUnit) {
   return Whole / PipsPerUnit;
 }
 
-}  // namespace
-
-CAmount Str2PriceLevel(const char* Str, EAmountType PercentType) {
+/// The amount, and whether the text holds nothing else.
+std::pair<CAmount, bool> Read(const char* Str, EAmountType PercentType) {
   CHECK_INPUT(Str);
   const char* const pNumber = SkipSpaces(Str);
-  if (!*pNumber) return {};
+  if (!*pNumber) return {{}, true};
 
   const std::size_t Length = std::strspn(pNumber, "0123456789.");
   CHECK_INPUT(Length <= MaxNumberLength, "amount of more than 31 digits");
   double Value = 0;
   // Unlike `atof`, this reads a decimal point whatever locale the host has set.
-  std::from_chars(pNumber, pNumber + Length, Value);
+  const std::from_chars_result Number = std::from_chars(pNumber, pNumber + Length, Value);
+  const bool bNumber = Number.ec == std::errc() && Number.ptr == pNumber + Length;
 
-  const char Unit = *SkipSpaces(pNumber + Length);
-  if (Unit == '%') return {PercentType, Value};
-  return {Unit == '$' || Unit == Yen ? AM_VAR_EQUITY_VAL : AM_VAR_PRICE_VAL, Value};
+  const char* const pUnit = SkipSpaces(pNumber + Length);
+  const char Unit = *pUnit;
+  const bool bUnit = Unit == '%' || Unit == '$' || Unit == Yen;
+  const bool bWhole = bNumber && !*SkipSpaces(bUnit ? pUnit + 1 : pUnit);
+  if (Unit == '%') return {{PercentType, Value}, bWhole};
+  return {{bUnit ? AM_VAR_EQUITY_VAL : AM_VAR_PRICE_VAL, Value}, bWhole};
+}
+
+}  // namespace
+
+CAmount Str2PriceLevel(const char* Str, EAmountType PercentType) { return Read(Str, PercentType).first; }
+
+std::optional<CAmount> ReadWholeAmount(const char* Str, EAmountType PercentType) {
+  const auto [Amount, bWhole] = Read(Str, PercentType);
+  if (!bWhole) return std::nullopt;
+  return Amount;
 }
 
 double GetNumShares(const CAmount& Size, double NetAssetValue, double SharePrice) {
+  CHECK_INPUT(Size.Type != AM_0, "no position size was given: PositionSize and the default are empty");
   if (Size.Type == AM_VAR_EQUITY_PCT) return NetAssetValue * Size.Value / 100 / SharePrice;
-  CHECK_INPUT(Size.Type == AM_VAR_PRICE_VAL || Size.Type == AM_VAR_EQUITY_VAL, "0");
+  CHECK_INVARIANT(Size.Type == AM_VAR_PRICE_VAL || Size.Type == AM_VAR_EQUITY_VAL, "0");
   return Size.Value / SharePrice;
 }
 

@@ -25,6 +25,11 @@ struct CAmount {
 /// `PercentType`, "$" and the Latin-1 yen sign money, anything else a plain value. Blank text is no amount.
 CAmount Str2PriceLevel(const char* Str, EAmountType PercentType);
 
+/// The same, for a text that holds an amount and nothing else: a number with a digit, then perhaps a unit,
+/// and spaces around them. Blank text is no amount. Nothing for any other text, such as "abc", "10 shares" or
+/// "1e3", which the grammar above would read as some number of money.
+std::optional<CAmount> ReadWholeAmount(const char* Str, EAmountType PercentType);
+
 /// The shares that a position size buys, fraction included. Money, like the net asset value, is in the
 /// account's currency, and so is `SharePrice`: the entry price times the instrument's currency rate.
 double GetNumShares(const CAmount& Size, double NetAssetValue, double SharePrice);

@@ -1,11 +1,13 @@
 #include "PyInterface_Cpp/Script/StrategyPosition.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <limits>
 
 #include "PyInterface_Cpp/Bridge/ObjConverter.h"
 #include "PyInterface_Cpp/Bridge/ObjMisc.h"
+#include "PyInterface_Cpp/Script/TSLOrder.h"
 
 namespace {
 
@@ -36,18 +38,13 @@ public:
   bool IsLong() const { return GetDirection() == COrder::LONG && !IsFlat(); }
   bool IsShort() const { return GetDirection() == COrder::SHORT && !IsFlat(); }
 
-  void SetStopLoss(double Price) const {
-    const auto Guard = Lock();
-    CheckOpen();
-    CHECK_INPUT(Price >= 0, "StopLoss < 0");
-    if (Price != StopLossOf(*pPosition)) GetPortfolio()->SetStopLoss(pPosition, Price, Now());
+  void SetStopLoss(PyObject* Level) const {
+    SetExitLevel<StopLossOf, &CSimulPortfolio::SetStopLoss>(Level, "StopLoss < 0", "bad value for StopLoss");
   }
 
-  void SetTakeProfit(double Price) const {
-    const auto Guard = Lock();
-    CheckOpen();
-    CHECK_INPUT(Price >= 0, "TakeProfit < 0");
-    if (Price != TakeProfitOf(*pPosition)) GetPortfolio()->SetTakeProfit(pPosition, Price, Now());
+  void SetTakeProfit(PyObject* Level) const {
+    SetExitLevel<TakeProfitOf, &CSimulPortfolio::SetTakeProfit>(Level, "TakeProfit < 0",
+                                                                "bad value for TakeProfit");
   }
 
   void SetNumShares(long long NewNumShares) const {
@@ -75,6 +72,20 @@ public:
   }
 
 private:
+  /// `Level` is a price, a number of any kind. One that is infinite, or too large for a double, is refused
+  /// as the entries refuse such a distance.
+  template <auto Current, auto Change>
+  void SetExitLevel(PyObject* Level, const char* Negative, const char* Bad) const {
+    // What is no number at all is a malformed argument.
+    const double Price =
+        Level && PyLong_Check(Level) ? Py2Double(py_object::borrow(Level)) : py_object::tonum(Level);
+    const auto Guard = Lock();
+    CheckOpen();
+    CHECK_INPUT(Price >= 0, Negative);
+    if (std::isinf(Price)) throw COrderError(Bad);
+    if (Price != Current(*pPosition)) (*GetPortfolio().*Change)(pPosition, Price, Now());
+  }
+
   CRunGuard Lock() const { return LockRun(*pMarket->pOrder); }
   void CheckOpen() const { CHECK_INPUT(pPosition && !pPosition->IsClosed(), "no position"); }
   CSimpleTime Now() const { return pMarket->pBarData->GetLastTick(Ticker).Time; }

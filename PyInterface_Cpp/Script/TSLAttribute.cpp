@@ -33,7 +33,9 @@ public:
     // The list comes first: making it can start a garbage collection, and no bar range outlasts Python code.
     py_list Values(NumBars, true);
     const CBarRange Bars = IBarGetter::GetCurrentBars(From, To);
-    if (Bars.empty()) throw CAvailableBarError(GetTopStart() + To);
+    // The oldest bar that it reads is missing: a strategy waits until it has that many before its current
+    // one.
+    if (Bars.empty()) throw CAvailableBarError(GetTopStart() + To - 1);
     for (int k = 0; k < NumBars; ++k) Values.setitem(NumBars - 1 - k, GetValue(Bars[k]));
     return Values;
   }

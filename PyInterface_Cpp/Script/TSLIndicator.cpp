@@ -44,6 +44,38 @@ private:
   std::size_t NumHeldBefore;
 };
 
+/// Tells a script the length of its window, "Periods", and its oldest bar, "First", for one run of it. The
+/// indicators that it reads may run the same script, as its price or inside another indicator, and tell it
+/// theirs: when each of them ends, the script finds its own again.
+class CPeriodsScope {
+public:
+  CPeriodsScope(const py_dict& CodeDict, int Periods)
+      : CodeDict(CodeDict), OuterPeriods(CodeDict[PeriodsKey]), OuterFirst(CodeDict[FirstKey]) {
+    CodeDict.setitem(PeriodsKey, py_int(Periods));
+    // Without a length there is no oldest bar, and the last one known stays.
+    if (Periods != 0) CodeDict.setitem(FirstKey, py_int(Periods - 1));
+  }
+  ~CPeriodsScope() {
+    Restore(PeriodsKey, OuterPeriods);
+    Restore(FirstKey, OuterFirst);
+  }
+  CPeriodsScope(const CPeriodsScope&) = delete;
+  CPeriodsScope& operator=(const CPeriodsScope&) = delete;
+
+private:
+  /// What the first run set stays, for whoever looks afterwards.
+  void Restore(const py_key& Key, const py_object& Outer) const noexcept {
+    try {
+      if (Outer && CodeDict[Key] != Outer) CodeDict.setitem(Key, Outer);
+    } catch (...) {
+      // Only memory can fail to replace a value, and the script's own error is the one to see.
+    }
+  }
+
+  const py_dict& CodeDict;
+  const py_object OuterPeriods, OuterFirst;
+};
+
 /// A script with its price on the stack, to be run at bars counted back from the start of the current window.
 class CScriptRunner {
 public:
@@ -61,7 +93,7 @@ public:
   /// The script's result, and no more.
   py_object Call(int Offset) const {
     const CWindowScope Window(Getter.Stack, Offset, Key.Periods);
-    SetPeriods();
+    const CPeriodsScope Periods(Script.CodeDict, Key.Periods);
     return ToNumeric(IPersistentScript::CallScript(Script.Fun));
   }
 
@@ -122,7 +154,7 @@ public:
 
   /// The warm-up: runs the script with a new "Save" over the bars before `Offset`, and drops the results.
   void InitPersistent(int Offset) const {
-    SetPeriods();
+    const CPeriodsScope Periods(Script.CodeDict, Key.Periods);
     IPersistentScript::InitSave(Script.CodeDict);
     const int Oldest = Offset + std::max(Key.Periods - 1, MinWarmUpBars);
     for (int Bar = Oldest; Bar > Offset; --Bar) {
@@ -133,11 +165,6 @@ public:
   }
 
 private:
-  void SetPeriods() const {
-    Script.CodeDict.setitem(PeriodsKey, py_int(Key.Periods));
-    if (Key.Periods != 0) Script.CodeDict.setitem(FirstKey, py_int(Key.Periods - 1));
-  }
-
   IBarGetter& Getter;
   const CIndicScript& Script;
   const CIndicKey Key;

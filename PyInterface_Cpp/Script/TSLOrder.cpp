@@ -33,7 +33,16 @@ py_object GetKeyword(const py_dict& Params, const py_key& Key) {
   return Ascii;
 }
 
-/// Not a number for an object that is none.
+/// The amount of a keyword's text. One that is no amount is refused with its text, which would otherwise
+/// be read as some number.
+CAmount ReadKeywordText(const py_object& Text, const py_key& Key, EAmountType PercentType) {
+  const char* const pText = PyString_AS_STRING(Text.get());
+  if (const std::optional<CAmount> Amount = ReadWholeAmount(pText, PercentType)) return *Amount;
+  throw COrderError(Concat("bad value for ", PyString_AS_STRING(Key.get()), ": \"", pText, '"'));
+}
+
+}  // namespace
+
 double Py2Double(const py_object& O) {
   if (O.isfloat() || O.isint()) return O.tonum();
   if (!PyLong_Check(O.get())) return std::numeric_limits<double>::quiet_NaN();
@@ -47,9 +56,11 @@ double Py2Double(const py_object& O) {
   return Value;
 }
 
+namespace {
+
 double Py2PriceLevel(const py_dict& Params, const py_key& Key, CAmount Amount, const CExitBasis& Basis) {
   if (const py_object Value = GetKeyword(Params, Key); Value.isstr()) {
-    Amount = Str2PriceLevel(PyString_AS_STRING(Value.get()), AM_VAR_PRICE_PCT);
+    Amount = ReadKeywordText(Value, Key, AM_VAR_PRICE_PCT);
   } else if (Value) {
     const double Distance = Py2Double(Value);
     if (!std::isfinite(Distance)) throw COrderError(BadValue);
@@ -150,7 +161,7 @@ double CPositionMaker::Py2PositionSize(const py_dict& Params, const CQuote& Quot
   const py_object Value = GetKeyword(Params, PositionSizeKey);
   if (Value && !Value.isstr()) return Py2Double(Value);
   const CAmount Size =
-      Value ? Str2PriceLevel(PyString_AS_STRING(Value.get()), AM_VAR_EQUITY_PCT) : DefaultPositionSize;
+      Value ? ReadKeywordText(Value, PositionSizeKey, AM_VAR_EQUITY_PCT) : DefaultPositionSize;
   return GetNumShares(Size, Quote.NetAssetValue, Quote.EntryPrice * Quote.CurrencyRate);
 }
 

@@ -22,6 +22,10 @@ struct CNullOrderError : CTypedError<CNullOrderError, COrderError> {
   using CTypedError::CTypedError;
 };
 
+/// A float, an int or a long as a double, a long beyond the range of a double as an infinity of its sign. Not
+/// a number for anything else.
+double Py2Double(const py_object& O);
+
 /// Turns an entry call into a share count, three exit distances and one order, for the instrument of the
 /// strategy step in progress. One per backtest; it never changes. Called with the interpreter lock held.
 class CPositionMaker {

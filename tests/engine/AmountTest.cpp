@@ -42,7 +42,27 @@ TEST(Amount, SizesAreMoneyOrAShareOfTheAccount) {
   EXPECT_EQ(Shares("2%"), 25);
   EXPECT_EQ(Shares("100"), 12.5);
   EXPECT_EQ(Shares("100$"), 12.5);
-  EXPECT_REFUSED(Shares(" "), "0");
+  EXPECT_REFUSED(Shares(" "), "no position size was given: PositionSize and the default are empty");
+}
+
+TEST(Amount, AWholeAmountIsANumberAndAUnitAndNoMore) {
+  const struct {
+    const char* Text;
+    bool bWhole;
+  } Cases[] = {
+      {"", true},       {"   ", true},     {"100", true},          {" .5 ", true}, {"2.5 %", true},
+      {"1000$ ", true}, {"100\xA5", true}, {"5.", true},           {"abc", false}, {"10 shares", false},
+      {"1e3", false},   {"-5", false},     {"%", false},           {".", false},   {"1.2.3%", false},
+      {"5\t%", false},  {"1000$x", false}, {"100\xC2\xA5", false},
+  };
+  for (const auto& Case : Cases) {
+    const std::optional<CAmount> Amount = ReadWholeAmount(Case.Text, AM_VAR_PRICE_PCT);
+    EXPECT_EQ(Amount.has_value(), Case.bWhole) << Case.Text;
+    // What it reads is what the lenient reading gives.
+    if (Amount) {
+      EXPECT_EQ(Amount->Value, Str2PriceLevel(Case.Text, AM_VAR_PRICE_PCT).Value) << Case.Text;
+    }
+  }
 }
 
 TEST(Amount, AnExitInMoneyIsInTheAccountsCurrency) {

@@ -123,6 +123,8 @@ TEST(RunLoop, RefusesOptionsThatMakeNoRun) {
       {[](CSimulOptions& Options) { Options.Tickers[0].Path = ".bar"; }, "I.size() > 4"},
       {[](CSimulOptions& Options) { Options.Tickers[0].Path += "x"; }, "Ext == \".bar\" || Ext == \".tic\""},
       {[](CSimulOptions& Options) { Options.InitialCash = 0; }, "Options.InitialCash > 0"},
+      {[](CSimulOptions& Options) { Options.FirstDay = Options.LastDay + 1; },
+       "Options.FirstDay <= Options.LastDay"},
       {[](CSimulOptions& Options) { Options.MaxLeverage = 1001; }, "MaxLeverage_>=0 && MaxLeverage_<=1000"},
   };
   for (const auto& [Spoil, Text] : Cases) {

@@ -9,6 +9,9 @@ void Fuzz(std::string_view Input) {
   CAmount Size;
   if (!Accepts([&] { Size = Str2PriceLevel(Text.c_str(), AM_VAR_EQUITY_PCT); })) return;
   const CAmount Distance = Str2PriceLevel(Text.c_str(), AM_VAR_PRICE_PCT);
+  // A text that holds nothing but an amount means what the lenient reading makes of it.
+  if (const std::optional<CAmount> Whole = ReadWholeAmount(Text.c_str(), AM_VAR_PRICE_PCT))
+    REQUIRE(Whole->Type == Distance.Type && Whole->Value == Distance.Value);
 
   const std::string Number = Text.substr(0, Text.find_first_not_of("0123456789. "));
   REQUIRE(Size.Value == std::strtod(Number.c_str(), nullptr) && Distance.Value == Size.Value);

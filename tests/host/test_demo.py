@@ -104,13 +104,28 @@ class DemoTest(TestCase):
         self.assertRegexpMatches(demo.text, r'one day +1 days(.|\n)*first +2 days(.|\n)*value +100,000.00')
         self.assertTrue(self.read('chart.png'))
 
+    def test_columns_are_read_by_the_names_in_the_header(self):
+        lines = ['2024-03-01,8,9,7.5,8.5,500,4.25', '2024-03-04,8.5,10,8,9.5,700,4.75']
+        # The header in the library's order, another common one, and one quoted and out of any order.
+        orders = [(HEADER, [0, 1, 2, 3, 4, 5, 6]),
+                  ('Date,Open,High,Low,Close,Adj Close,Volume\n', [0, 1, 2, 3, 4, 6, 5]),
+                  ('"Volume", "adj close",CLOSE,Low,High,Open,Date\n', [5, 6, 4, 3, 2, 1, 0])]
+        shown = []
+        for number, (header, order) in enumerate(orders):
+            rows = [','.join(line.split(',')[column] for column in order) for line in lines]
+            demo = self.demo(self.write('%d.csv' % number, header + '\n'.join(rows) + '\n'))
+            self.assertEqual((demo.status, demo.errors), (0, ''), header)
+            shown.append(re.sub(r'^%d +| done in \d+ ms' % number, '', demo.text))
+        self.assertIn('2 days, 2024/03/01 to 2024/03/04', shown[0])
+        self.assertEqual(shown[1:], shown[:1] * 2)
+
     def test_unusable_file_gets_one_sentence(self):
         line = '2012-01-04,10,11,9,10,500,10\n'
         for name, sentence in [
                 ('missing.csv', 'Cannot read missing.csv: No such file or directory.'),
                 (self.write('empty.csv', HEADER), 'No line of empty.csv has the form'),
-                (self.write('order.csv', 'Date,Open,High,Low,Close,Adj Close,Volume\n' + line),
-                 'The columns of order.csv must be'),
+                (self.write('no adjusted.csv', 'Date,Open,High,Low,Close,Volume\n' + line),
+                 'no adjusted.csv has no column Adj Close.'),
                 (self.write('future.csv', line.replace('2012', '2031')), 'future.csv holds a date or price')]:
             demo = self.demo(name)
             self.assertEqual((demo.status, demo.errors.count('\n')), (1, 1), demo.errors)

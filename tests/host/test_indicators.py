@@ -45,7 +45,7 @@ class ValueTest(script_charts.TestCase):
                     self.assertEqual((indicator[7], indicator[0:30]), (values[7], values[0:30]), indicator)
                 with window(3, 16):
                     self.assertEqual(root.indicator('Average')[1], mean(CLOSES[4:20]))
-                self.assertMissing(61, lambda: four[57])
+                self.assertMissing(60, lambda: four[57])
 
     def test_an_indicator_without_a_price_takes_that_of_each_caller(self):
         root = self.root(Outer='return Average(2)[0]', Doubled='return Average(Price * 2, 2)[0]')
@@ -146,6 +146,25 @@ class PersistenceTest(script_charts.TestCase, backtests.TestCase):
             length = len(instruments[0]) - 13
             self.assertAgree(zip(names['Counter'][0:length], names['Ema'][0:length])[::-1],
                              expected(instruments[0]), 'chart')
+
+    def test_a_script_run_inside_itself_keeps_its_own_window_in_a_backtest(self):
+        bars = random_bars(40)
+        root = self.root(Slope='return (Price[0] - Price[First]) / Periods', Reader='return Slope[0]')
+        measured = root.indicator('Reader', root.indicator('Reader', period=3), 10, measure=True)
+        simulation = self.backtest([backtests.ticker(self.price_file(bars))], 'calls.append(Measured[0])',
+                                   dict(calls=self.calls, Measured=measured), needed_period=11,
+                                   last_day=bars[-1].day)
+        self.launch(simulation)
+
+        def slope(day, periods, values):
+            return (values(day) - values(day - periods + 1)) / periods
+
+        def expected(day):
+            return slope(day, 10, lambda inner: slope(inner, 3, lambda bar: bars[bar].close))
+
+        self.assertEqual(len(self.calls), 29)  # from the twelfth bar on, which reads back to the first
+        for seen, day in zip(self.calls, range(11, 40)):
+            self.assertAlmostEqual(seen, expected(day), 12, day)
 
     def test_a_persistent_indicator_computed_ahead_of_another_goes_on_too(self):
         bars = random_bars(300)
@@ -396,7 +415,23 @@ class DryRunTest(script_charts.TestCase):
             shallow = self.root(Shallow=script, **sources).indicator('Shallow', period=period, measure=True)
             with self.chart(BARS):
                 self.assertAlmostEqual(shallow[oldest], value, 12, script)
-                self.assertMissing(61, lambda: shallow[oldest + 1])
+                self.assertMissing(60, lambda: shallow[oldest + 1])
+
+    def test_a_script_run_inside_itself_keeps_its_own_window(self):
+        # Slope has no period: it takes that of each caller. While the outer one reads its price, the inner
+        # Reader(3) runs Slope over 3 bars; the outer one still divides by 10 and reads back to its bar 9.
+        root = self.root(Slope='return (Price[0] - Price[First]) / Periods', Reader='return Slope[0]')
+        measured = root.indicator('Reader', root.indicator('Reader', period=3), 10, measure=True)
+        self.assertEqual(lib.GetNeededPeriod(measured), 12)  # bar 9 of the price, which reads 3 bars
+
+        def slope(values, bar, periods):
+            return (values[bar] - values[bar + periods - 1]) / periods
+
+        slopes = [slope(CLOSES, bar, 3) for bar in range(58)]
+        with self.chart(BARS):
+            for item in 0, 20, 48:
+                self.assertAlmostEqual(measured[item], slope(slopes, item, 10), 12, item)
+            self.assertMissing(60, lambda: measured[49])
 
     def test_a_dry_run_inside_a_script_leaves_one_call_for_each_bar(self):
         root = self.root(Counted='calls.append(Periods); return 7',
@@ -431,7 +466,7 @@ class DryRunTest(script_charts.TestCase):
             self.assertEqual(lib.GetNeededPeriod(measured), needed, script)
             with self.chart(BARS):
                 self.assertAlmostEqual(measured[oldest], value, 12, script)
-                self.assertMissing(61, lambda: measured[oldest + 1])
+                self.assertMissing(60, lambda: measured[oldest + 1])
 
     def test_failures(self):
         root = self.root(Bad='return 1 / 0', Nested='return calls[0].indicator("Average", measure=True)')

@@ -185,3 +185,17 @@ class CalendarMeasureTest(backtests.TestCase):
         for create, text in [(lib.CreateNumSimult, 'pSimul_'), (lib.CreateDayROI, 'pSimul_'),
                              (lib.CreateNumDays, 'pSimul && !wpBarData.expired()')]:
             self.assertRefused(RuntimeError, text, create, simulation)
+
+    def test_a_day_end_that_reads_a_simulation_that_is_gone_names_the_measure(self):
+        # Each reads the other run at its day ends: a measure itself, beneath a named one, or as a curve.
+        for outputs, curves, text in [
+                (lambda other: {'Days': lib.CreateNumDays(other)}, {}, 'pBarData: the measure "Days"'),
+                (lambda other: {'Mixed': lib.CreateDayROI(other) + lib.CreateNAV(self.reader)}, {},
+                 'pSimul: the measure "Mixed"'),
+                (lambda other: {}, {'Other': lib.CreateNAV}, 'pSimul: the curve "Other"')]:
+            other = backtests.new_backtest()
+            self.reader = self.backtest([self.instrument('ACME', [10.0] * 3)])
+            named = outputs(other)
+            sampled = {name: (create(other), 0) for name, create in curves.items()}
+            other.Clear()
+            self.launch(self.reader, named, sampled, error=text + ' reads a simulation that is gone\n')

@@ -7,6 +7,7 @@ from price_files import Tick
 from strategies import StrategyCase
 
 BAD_VALUE = 'bad value for PositionSize, TakeProfit, TrailingStop or StopLoss'
+NO_SIZE = 'no position size was given: PositionSize and the default are empty'
 
 
 class Entries(StrategyCase):
@@ -66,10 +67,24 @@ class Entries(StrategyCase):
                 ('limitLong(10 ** 400)', order, 'bad value for limit', ''),
                 ('limitLong(1, 2)', TypeError, 'a limit entry takes exactly 1 positional argument', ''),
                 ('enterLong(StopLoss=u"\\xa5")', TypeError, '!bNullCheck || pObj', ''),
-                ('enterLong(PositionSize=" ")', RuntimeError, '0', '')]:
+                # A text is a number and its unit, nothing more. One that is no number is named.
+                ('enterLong(PositionSize="abc")', order, 'bad value for PositionSize: "abc"', 'Order error\n'),
+                ('enterLong(PositionSize="10 shares")', order, 'bad value for PositionSize: "10 shares"',
+                 'Order error\n'),
+                ('enterLong(PositionSize="%")', order, 'bad value for PositionSize: "%"', 'Order error\n'),
+                ('enterLong(StopLoss="1e3")', order, 'bad value for StopLoss: "1e3"', 'Order error\n'),
+                ('enterLong(TakeProfit="-5")', order, 'bad value for TakeProfit: "-5"', 'Order error\n'),
+                ('enterLong(TrailingStop="1.2.3%")', order, 'bad value for TrailingStop: "1.2.3%"',
+                 'Order error\n'),
+                ('enterLong(PositionSize=" ")', RuntimeError, NO_SIZE, '')]:
             self.enter(call)
             self.assertEqual([(type(error), error.message) for error in self.log], [(kind, text)], call)
             self.assertEqual((self.printed.errors, self.orders()), (printed, []), call)
+        self.enter('enterLong()', position_size='')
+        self.assertEqual([(type(error), error.message) for error in self.log], [(RuntimeError, NO_SIZE)])
+        # Blank texts ask for no exit, and a unit may stand apart from its number.
+        self.enter('enterLong(PositionSize=" 1000 $ ", StopLoss=" ", TakeProfit="10 % ")')
+        self.assertEqual((self.log, self.orders()), ([], [(0, 20, 0, 0, 0, 5)]))
 
     def test_sizes_that_cannot_be_bought_are_only_reported(self):
         for arguments, line in [('PositionSize=2001', 'Not enough cash: 100050 < 100000\n'),
@@ -191,6 +206,11 @@ class Positions(StrategyCase):
         position = self.log[1]
         for error, text, method, value in [
                 (RuntimeError, 'StopLoss < 0', 'setStopLoss', float('nan')),
+                (RuntimeError, 'StopLoss < 0', 'setStopLoss', -10 ** 400),
+                (lib.GetCOrderError(), 'bad value for StopLoss', 'setStopLoss', 10 ** 400),
+                (lib.GetCOrderError(), 'bad value for TakeProfit', 'setTakeProfit', 10 ** 400),
+                (lib.GetCOrderError(), 'bad value for TakeProfit', 'setTakeProfit', float('inf')),
+                (TypeError, '0', 'setStopLoss', '5'),
                 (RuntimeError, 'TakeProfit < 0', 'setTakeProfit', -1),
                 (RuntimeError, 'PositionSize < 0', 'setNumShares', -1),
                 (RuntimeError, 'PositionSize overflow', 'setNumShares', 2 ** 31 - 1),

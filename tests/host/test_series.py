@@ -83,7 +83,7 @@ class AttributeTest(script_charts.TestCase):
             self.assertMissing(40, lambda: Close[5])
             self.assertMissing(10034, lambda: Close[9999])
             with support.captured_output() as output:
-                self.assertMissing(45, lambda: Close[0:10])
+                self.assertMissing(44, lambda: Close[0:10])
             self.assertEqual(output.text, '40 < 45\n')
 
     def test_refused_reads(self):

@@ -42,6 +42,7 @@ class CreationTest(backtests.TestCase):
                 (dict(tickers=[ticker(PATH, 0L)]), TypeError, 'isint()'),
                 (dict(tickers=[ticker(PATH, 1)]), RuntimeError, 'Tickers_[i].Currency < NumCurrencies'),
                 (dict(cash=0), RuntimeError, 'Options.InitialCash > 0'),
+                (dict(first_day=20100105, last_day=20100104), RuntimeError, 'Options.FirstDay <= Options.LastDay'),
                 (dict(leverage=1001), RuntimeError, 'MaxLeverage_>=0 && MaxLeverage_<=1000')]:
             self.assertRefused(error, text, new_backtest, **options)
             self.assertRefused(error, text, new_portfolio_simulation, **options)
@@ -118,6 +119,25 @@ class LifeTest(backtests.TestCase):
         self.assertEqual((flags(simulation), simulation.GetLastDay()), ((1, 0, 1, 1), FIRST_DAY))
         self.assertRegexpMatches(simulation.PopLog(), r'IsLaunched.*\n\Z')
         self.assertEqual(simulation.PopLog(), '')
+
+    def test_a_price_file_that_cannot_be_opened_is_named_in_the_log_and_the_run_goes_on(self):
+        simulation = self.backtest([ticker(PATH), self.instrument('ACME', [10.0, 11.0])], 'enterLong()')
+        self.launch(simulation, error=None)
+        self.assertEqual((simulation.PopLog(), flags(simulation)),
+                         ('Cannot open the price file %s\n' % PATH, (1, 0, 1, 0)))
+        self.assertEqual([trade[:3] for trade in backtests.fills_of(simulation)], [(DAYS[1], 1, 100)])
+
+    def test_the_margin_call_factor_and_a_factor_of_0(self):
+        # 4,000 shares at 50 on 100,000 of cash and a leverage of 2: at a price p the positions are worth
+        # 4,000 p and the account 4,000 p - 100,000. A factor f calls when f x 4,000 p / 2 exceeds that: at 40
+        # for 1, and for 0 only once the account is worth less than nothing, at 20.
+        for factor, calls, exit_day, exit_price in (1.0, 1, DAYS[3], 30.0), (0.0, 3, DAYS[5], 20.0):
+            simulation = self.backtest([self.instrument('ACME', [50, 50, 40, 30, 20, 20, 20])],
+                                       'if Init: enterLong(PositionSize=4000)', leverage=2, margin_call=factor)
+            printed = self.launch(simulation)
+            self.assertEqual(printed.text.count('Margin call\n'), calls, factor)
+            self.assertEqual([fill[:4] for fill in backtests.fills_of(simulation)],
+                             [(DAYS[1], 0, 4000, 50.0), (exit_day, 0, -4000, exit_price)], factor)
 
     def test_a_cleared_simulation_refuses_every_method(self):
         simulation = new_backtest()

@@ -9,6 +9,8 @@ from host import lib, scripts
 from price_files import Bar, weekdays
 from strategies import DAY, HOUR, MONTH, WEEK, StrategyCase
 
+DATE = scripts.STANDARD_NAMES['Date']
+
 
 class Calls(StrategyCase):
     def test_each_instrument_gets_its_own_names_and_init_is_one_once(self):
@@ -60,6 +62,15 @@ class Calls(StrategyCase):
         for needed, first_close in (None, 1), (3, 6), (8, 9):
             self.run_script('log(Close[0])', range(1, 11), needed_period=needed)
             self.assertEqual(self.log, range(first_close, 11))
+
+    def test_days_without_records_before_the_first_day_put_off_the_first_call(self):
+        # With 5 needed, the run reads from 6 session days before the first day, which leaves one to spare.
+        days = weekdays(FIRST_DAY, 15)
+        for missing, first_call in [([], days[10]), (days[7:8], days[10]), (days[6:9:2], days[11]),
+                                    (days[4:9], days[14])]:
+            bars = [Bar(day, 0, 1, 10, 10, 10, 10) for day in days if day not in missing]
+            self.run_script('log(Date[0])', bars, needed_period=5, first_day=days[10], names={'Date': DATE})
+            self.assertEqual(self.log[0], first_call, missing)
 
     def test_refusals_at_creation(self):
         for error, text, options in [(RuntimeError, 'TimeFrame', dict(time_frame=0)),
@@ -143,19 +154,21 @@ class Errors(StrategyCase):
             self.assertEqual(self.printed.text.count('Strategy error\n'), 2)
             self.assertIn('System forgiven exception (0 div or null order).\n', self.printed.errors)
 
-    def test_a_missing_bar_lengthens_the_wait(self):
-        self.run_script('log(Close[0])\nClose[6]', range(1, 11))
-        self.assertEqual((self.log[0], self.log[-3:], self.script_errors), (1, [8, 9, 10], []))
-        self.assertFalse({2, 3, 4, 5}.intersection(self.log))
-        self.assertIn('Bar 6 not available yet\n', self.printed.errors)
+    def test_a_missing_bar_lengthens_the_wait_to_the_first_bar_that_has_it(self):
+        # Both read back to bar 6, which the seventh bar has.
+        for read in 'Close[6]', 'Close[0:7]':
+            self.run_script('log(Close[0])\n' + read, range(1, 11))
+            self.assertEqual((self.log, self.script_errors), ([1, 7, 8, 9, 10], []), read)
+            self.assertIn('Bar 6 not available yet\n', self.printed.errors)
 
     def test_a_backtest_reads_back_to_bar_9998_and_bar_9999_ends_the_run_unreported(self):
         bars = [Bar(day, 0, 1, *[10.0 + index % 90] * 4) for index, day in enumerate(weekdays(19800101, 10001))]
-        self.assertEqual(self.run_script('log(Close[9998])', bars, first_day=19800101), [10, 11, 12])
-        for read in 'Close[9999]', 'Close[0:9999]':
-            self.assertEqual(self.run_script('log(%s)' % read, bars, first_day=19800101,
-                                             error='NumBars < MAXNUMBARS\n'), [], read)
-            self.assertEqual(self.script_errors, [], read)
+        # The longest slice reads back to bar 9998 too.
+        for read in 'Close[9998]', 'Close[0:9999][-1]':
+            self.assertEqual(self.run_script('log(%s)' % read, bars, first_day=19800101), [10, 11, 12], read)
+        self.assertEqual(self.run_script('log(Close[9999])', bars, first_day=19800101,
+                                         error='NumBars < MAXNUMBARS\n'), [])
+        self.assertEqual(self.script_errors, [])
 
     def test_neither_branch_is_taken_on_a_missing_bar(self):
         self.assertEqual(self.run_script('log("up" if Day.X2.Close > 0 else "down")', [10]), [])
