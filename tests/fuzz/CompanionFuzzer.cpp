@@ -14,7 +14,7 @@ void Fuzz(std::string_view Input) {
     const auto Get = [&](bool bSession) {
       std::vector<CBar> Bars;
       Data.Get(Bars, Request.TimeFrame, Request.Begin, Request.End, bSession);
-      REQUIRE(std::ssize(Bars) <= Request.NumBars + 2);
+      REQUIRE(std::ssize(Bars) <= Request.MaxTickBars());
       for (const CBar& Bar : Bars) {
         REQUIRE(Bar.Time.IsConsistent() && Bar.LowBid <= Bar.HighBid && Bar.LowAsk <= Bar.HighAsk);
         REQUIRE(bSession || Bar.Time <= Request.End);

@@ -51,6 +51,14 @@ public:
   const int NumBars = static_cast<int>(Take()) + 1;
   const CTime Begin = TakeBegin();  ///< two bytes: the day, then the quarter of an hour
   const CTime End = TakeEnd();      ///< no byte: `NumBars` time frames after `Begin`
+
+  /// The most bars that ticks can give from `Begin` to `End`. They make a bar of a day of anything longer,
+  /// and each day cuts its bars from midnight, so that it may add one.
+  std::int64_t MaxTickBars() const {
+    const std::uint64_t Length = std::min<std::uint64_t>(Types::SecondFactor0(TimeFrame), SecondsPerDay);
+    const std::uint64_t Span = std::uint64_t{Types::SecondFactor0(TimeFrame)} * NumBars;
+    return static_cast<std::int64_t>(Span / Length) + Types::DaysBetween(Begin.Day, End.Day) + 2;
+  }
 };
 
 /// Whether each bar begins after the one before it.

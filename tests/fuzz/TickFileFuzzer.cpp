@@ -32,7 +32,7 @@ void Fuzz(std::string_view Input) {
 
   std::vector<CBar> Bars;
   Accepts([&] { Ticks->GetFromTicks(Bars, Request.TimeFrame, Request.Begin, Request.End); });
-  REQUIRE(std::ssize(Bars) <= Request.NumBars + 2 && AreInOrder(Bars));
+  REQUIRE(std::ssize(Bars) <= Request.MaxTickBars() && AreInOrder(Bars));
   for (const CBar& Bar : Bars)
     REQUIRE(Bar.Time.IsConsistent() && Bar.Time <= Request.End && HoldsItsPrices(Bar));
 }
