@@ -150,10 +150,10 @@ class PersistenceTest(script_charts.TestCase, backtests.TestCase):
     def test_a_persistent_indicator_computed_ahead_of_another_goes_on_too(self):
         bars = random_bars(300)
         closes, days = [bar.close for bar in bars], [bar.day for bar in bars]
-        # Read directly first, the average has gone past the bar where the other reads it: the older bar that
-        # the other reads at the first call gets a warm-up of its own, one bar further back.
-        for script, aside in [('calls.append((Date[0], Change[0], Ema[0]))', 0),
-                              ('value = Ema[0]; calls.append((Date[0], Change[0], value))', 1)]:
+        # Read directly first, the average has gone past the bar where the other reads it, which it has
+        # computed in its warm-up.
+        for script in ['calls.append((Date[0], Change[0], Ema[0]))',
+                       'value = Ema[0]; calls.append((Date[0], Change[0], value))']:
             for on_chart in False, True:
                 lib.ClearIndicResults()
                 del self.calls[:]
@@ -175,12 +175,58 @@ class PersistenceTest(script_charts.TestCase, backtests.TestCase):
                 first = days.index(self.calls[0][0])
                 start, = [oldest for oldest in range(first) if ema(closes[oldest:first + 1]) == self.calls[0][2]]
                 self.assertAgree(self.calls, [
-                    (days[day], ema(closes[start:day + 1]) - ema(closes[start - aside * (day == first):day]),
-                     ema(closes[start:day + 1])) for day in range(first, len(bars))] * (1 + on_chart),
+                    (days[day], ema(closes[start:day + 1]) - ema(closes[start:day]), ema(closes[start:day + 1]))
+                    for day in range(first, len(bars))] * (1 + on_chart),
                     (script, on_chart))
 
-    def test_a_bar_that_was_still_forming_is_no_base_for_the_next(self):
-        # A weekly strategy on days sees only Monday of its newest week.
+    def test_items_read_together_come_from_one_warm_up(self):
+        bars = random_bars(200)
+        closes, days = [bar.close for bar in bars], [bar.day for bar in bars]
+        # Whichever item is read first warms up, over the 13 bars before it; the others go on from there.
+        for script, deepest in [('Ema[0] > Ema[1], Ema[3]', 0), ('Ema[3], Ema[0] > Ema[1]', 3)]:
+            del self.calls[:]
+            names = dict(calls=self.calls, Ema=self.root().indicator('Ema', period=14))
+            self.launch(self.backtest([backtests.ticker(self.price_file(bars))],
+                                      script + '\ncalls.append((Date[0], Ema[0], Ema[1], Ema[3]))', names,
+                                      needed_period=20))
+            first = days.index(self.calls[0][0])
+            start = first - deepest - 13
+            self.assertAgree(self.calls, [(days[day], ema(closes[start:day + 1]), ema(closes[start:day]),
+                                           ema(closes[start:day - 2])) for day in range(first, len(bars))], script)
+
+    def test_a_persistent_indicator_goes_on_from_day_to_day_over_hourly_records_as_over_days(self):
+        # Eight hours a day. The strategy is called at the first hour of each day.
+        prices = random_bars(8 * 60)
+        hours = [bar._replace(day=prices[i // 8].day, second=3600 * (9 + i % 8)) for i, bar in enumerate(prices)]
+        days = [[hour for hour in hours if hour.day == day] for day in sorted(set(hour.day for hour in hours))]
+        root = self.root(Counter='Save.n = 1 if Init else Save.n + 1\nreturn Save.n',
+                         Daily='return Day.Price[0]')
+        counter, average = root.indicator('Counter', period=3), root.indicator('Ema', period=14)
+        names = dict(calls=self.calls, Counter=counter, Ema=average)
+        self.launch(self.backtest([backtests.ticker(self.price_file(hours))],
+                                  'calls.append((Date[0], Counter[0], Ema[0]))', names, needed_period=20))
+        self.assertGreater(len(self.calls), 35)
+        first = [day[0].day for day in days].index(self.calls[0][0])
+        closes = [day[-1].close for day in days]
+
+        def expected(number):
+            """Whole days from the warm-up on, and the first hour of the day in progress."""
+            return (days[number][0].day, number - first + 10,
+                    ema(closes[first - 13:number] + [days[number][0].close]))
+
+        self.assertAgree(self.calls, [expected(number) for number in range(first, len(days))], 'backtest')
+        # An hourly chart sees the same values at those hours, of the day as far as it has got.
+        daily = root.indicator('Daily', average)
+        lib.GetCodeDict(daily).update(names)
+        with self.chart(hours, script_charts.ONE_HOUR):
+            seen = []
+            for number in range(first, len(days)):
+                with window(len(hours) - 1 - hours.index(days[number][0])):
+                    seen.append(daily[0])
+        self.assertAgree(seen, [expected(number)[2] for number in range(first, len(days))], 'chart')
+
+    def test_a_bar_still_forming_goes_on_from_the_last_whole_bar(self):
+        # A weekly strategy on days sees only Monday of its newest week. The first call warms up over nine weeks.
         bars = random_bars(200)
         weeks = script_charts.grouped(bars, 'Week')
         names = dict(calls=self.calls, Ema=self.root().indicator('Ema'))
@@ -190,7 +236,7 @@ class PersistenceTest(script_charts.TestCase, backtests.TestCase):
         self.assertEqual(len(self.calls), len(weeks) - 10)
         for (day, value), week in zip(self.calls, range(10, len(weeks))):
             self.assertEqual((day, value), (weeks[week][0].day,
-                                            ema([past[-1].close for past in weeks[week - 9:week]] +
+                                            ema([past[-1].close for past in weeks[1:week]] +
                                                 [weeks[week][0].close])))
 
 
