@@ -379,14 +379,15 @@ class BacktestTest(script_charts.TestCase, backtests.TestCase):
             self.assertEqual(counted[0:9], [bar.close for bar in reversed(other)])
 
     def test_kept_objects_read_the_run_until_it_is_cleared(self):
-        bars = random_bars(10)
-        self.run_script('global Kept; Kept = lib.GetCurrentBarGetter(); Close[1]', self.root(), {'lib': lib},
-                        bars)
+        bars, root = random_bars(10), self.root()
+        self.run_script('global Kept; Kept = lib.GetCurrentBarGetter(); Close[9]', root, {'lib': lib}, bars)
         day, getter, simulation = [self.names[name] for name in ('Day', 'Kept', 'Simulation')]
         self.assertEqual(day.Close[0:2], [bars[9].close, bars[8].close])
         self.assertRefused(RuntimeError, 'pGetter', lambda: scripts.time_frames(simulation)['Day'].Close[0])
         with getter:
             self.assertEqual(script_charts.Close[1], bars[8].close)
+            # A persistent indicator warms up over the nine bars before.
+            self.assertEqual(root.indicator('Ema')[0], ema([bar.close for bar in bars]))
             simulation.Clear()
             self.names.clear()
             self.assertRefused(RuntimeError, 'pBarData', lambda: script_charts.Close[1])
