@@ -3,6 +3,7 @@ import ctypes
 import operator
 
 import backtests
+import price_files
 import script_charts
 import support
 from host import lib, scripts
@@ -195,26 +196,30 @@ class PersistenceTest(script_charts.TestCase, backtests.TestCase):
                                            ema(closes[start:day - 2])) for day in range(first, len(bars))], script)
 
     def test_a_persistent_indicator_goes_on_from_day_to_day_over_hourly_records_as_over_days(self):
-        # Eight hours a day. The strategy is called at the first hour of each day.
+        # Eight hours a day, as bars and as ticks. The strategy is called at the first hour of each day.
         prices = random_bars(8 * 60)
         hours = [bar._replace(day=prices[i // 8].day, second=3600 * (9 + i % 8)) for i, bar in enumerate(prices)]
         days = [[hour for hour in hours if hour.day == day] for day in sorted(set(hour.day for hour in hours))]
+        ticks = price_files.instrument_path(self.make_folder(), 'ACME', '.tic')
+        price_files.write_ticks(ticks, [(hour.day, hour.second, int(hour.close * 100), int(hour.close * 100))
+                                        for hour in hours])
         root = self.root(Counter='Save.n = 1 if Init else Save.n + 1\nreturn Save.n',
                          Daily='return Day.Price[0]')
         counter, average = root.indicator('Counter', period=3), root.indicator('Ema', period=14)
         names = dict(calls=self.calls, Counter=counter, Ema=average)
-        self.launch(self.backtest([backtests.ticker(self.price_file(hours))],
-                                  'calls.append((Date[0], Counter[0], Ema[0]))', names, needed_period=20))
-        self.assertGreater(len(self.calls), 35)
-        first = [day[0].day for day in days].index(self.calls[0][0])
-        closes = [day[-1].close for day in days]
 
-        def expected(number):
+        def expected(number, first):
             """Whole days from the warm-up on, and the first hour of the day in progress."""
-            return (days[number][0].day, number - first + 10,
-                    ema(closes[first - 13:number] + [days[number][0].close]))
+            closes = [day[-1].close for day in days[first - 13:number]]
+            return days[number][0].day, number - first + 10, ema(closes + [days[number][0].close])
 
-        self.assertAgree(self.calls, [expected(number) for number in range(first, len(days))], 'backtest')
+        for path in self.price_file(hours), ticks:
+            del self.calls[:]
+            self.launch(self.backtest([backtests.ticker(path)], 'calls.append((Date[0], Counter[0], Ema[0]))',
+                                      names, needed_period=20, first_day=days[1][0].day))
+            self.assertGreater(len(self.calls), 35)
+            first = [day[0].day for day in days].index(self.calls[0][0])
+            self.assertAgree(self.calls, [expected(number, first) for number in range(first, len(days))], path)
         # An hourly chart sees the same values at those hours, of the day as far as it has got.
         daily = root.indicator('Daily', average)
         lib.GetCodeDict(daily).update(names)
@@ -223,7 +228,7 @@ class PersistenceTest(script_charts.TestCase, backtests.TestCase):
             for number in range(first, len(days)):
                 with window(len(hours) - 1 - hours.index(days[number][0])):
                     seen.append(daily[0])
-        self.assertAgree(seen, [expected(number)[2] for number in range(first, len(days))], 'chart')
+        self.assertAgree(seen, [expected(number, first)[2] for number in range(first, len(days))], 'chart')
 
     def test_a_bar_still_forming_goes_on_from_the_last_whole_bar(self):
         # A weekly strategy on days sees only Monday of its newest week. The first call warms up over nine weeks.
