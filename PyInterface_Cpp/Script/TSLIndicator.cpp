@@ -112,11 +112,12 @@ public:
     return CallAndStore(Offset);
   }
 
-  /// The same, after a warm-up if the script needs one. Where it has stopped a few bars before, it goes on
-  /// from there, so that the items that a script reads together come from one warm-up.
+  /// The same, after a warm-up if the script needs one. Where it has stopped at one of the bars that a
+  /// warm-up would run over, it goes on from there, so that the items that a script reads together come from
+  /// one warm-up.
   py_object Evaluate(int Offset) const {
     if (!Script.bPersistent) return CallAndStore(Offset);
-    for (int Bar = Resume(Offset, Offset, WarmUpLength()); Bar > Offset; --Bar) GoOn(Bar);
+    for (int Bar = Resume(Offset, Offset, WarmUpLength() - 1); Bar > Offset; --Bar) GoOn(Bar);
     py_object Value = GoOn(Offset);
     Record(Offset);
     return Value;

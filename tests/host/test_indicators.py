@@ -73,8 +73,10 @@ class ValueTest(script_charts.TestCase):
         root = self.root(Traced=TRACED)
         short, long_ = root.indicator('Traced', period=5), root.indicator('Traced', period=14)
         with self.chart(BARS):
+            # An item goes on from where the script stopped a few bars before, and else warms up.
             for read, calls in [(lambda: long_[0], warm_up(13, 0)), (lambda: short[2:5], warm_up(13, 2)),
-                                (lambda: short[1], [(1, 0)]), (lambda: short[1], warm_up(10, 1))]:
+                                (lambda: short[1], [(1, 0)]), (lambda: short[1], warm_up(10, 1)),
+                                (lambda: long_[2], warm_up(15, 2)), (lambda: long_[0], [(1, 0), (0, 0)])]:
                 del self.calls[:]
                 read()
                 self.assertEqual(self.calls, calls)
