@@ -234,17 +234,25 @@ class PersistenceTest(script_charts.TestCase, backtests.TestCase):
 
     def test_a_bar_still_forming_goes_on_from_the_last_whole_bar(self):
         # A weekly strategy on days sees only Monday of its newest week. The first call warms up over nine weeks.
+        # A "Save" that cannot be copied leaves nothing to go on from, and every call warms up.
         bars = random_bars(200)
         weeks = script_charts.grouped(bars, 'Week')
-        names = dict(calls=self.calls, Ema=self.root().indicator('Ema'))
-        simulation = self.backtest([backtests.ticker(self.price_file(bars))], 'calls.append((Date[0], Ema[0]))',
-                                   names, time_frame=script_charts.ONE_WEEK, needed_period=10)
-        self.launch(simulation)
-        self.assertEqual(len(self.calls), len(weeks) - 10)
-        for (day, value), week in zip(self.calls, range(10, len(weeks))):
-            self.assertEqual((day, value), (weeks[week][0].day,
-                                            ema([past[-1].close for past in weeks[1:week]] +
-                                                [weeks[week][0].close])))
+        root = self.root(Uncopyable='''
+            Save.Kept = iter([])
+            Save.Value = Price[0] if Init else Save.Value + 0.25 * (Price[0] - Save.Value)
+            return Save.Value''')
+        for name, first in ('Ema', lambda week: 1), ('Uncopyable', lambda week: week - 9):
+            del self.calls[:]
+            names = dict(calls=self.calls, Ema=root.indicator(name))
+            simulation = self.backtest([backtests.ticker(self.price_file(bars))],
+                                       'calls.append((Date[0], Ema[0]))', names, time_frame=script_charts.ONE_WEEK,
+                                       needed_period=10)
+            self.launch(simulation)
+            self.assertEqual(len(self.calls), len(weeks) - 10)
+            for (day, value), week in zip(self.calls, range(10, len(weeks))):
+                self.assertEqual((day, value), (weeks[week][0].day,
+                                                ema([past[-1].close for past in weeks[first(week):week]] +
+                                                    [weeks[week][0].close])), name)
 
 
 class FailureTest(script_charts.TestCase):
