@@ -112,22 +112,21 @@ public:
     return CallAndStore(Offset);
   }
 
-  /// The same, after a warm-up if the script needs one. Where it has stopped at one of the bars that a
-  /// warm-up would run over, it goes on from there, so that the items that a script reads together come from
-  /// one warm-up.
+  /// The same, after a warm-up if the script needs one.
   py_object Evaluate(int Offset) const {
     if (!Script.bPersistent) return CallAndStore(Offset);
-    for (int Bar = Resume(Offset, Offset, WarmUpLength() - 1); Bar > Offset; --Bar) GoOn(Bar);
+    for (int Bar = Resume(Offset, Offset); Bar > Offset; --Bar) GoOn(Bar);
     py_object Value = GoOn(Offset);
     Record(Offset);
     return Value;
   }
 
   /// Readies a persistent script to run from `Oldest` down to `Newest`, and tells where to begin: after the
-  /// bar at which it stopped last time, if that lies in between or up to `Reach` bars further back, else at
-  /// `Oldest` after a warm-up.
-  int Resume(int Newest, int Oldest, int Reach = 0) const {
-    if (std::optional<CResumption> Resumed = PersistentCall(Getter, Key, Newest, Oldest + Reach)) {
+  /// bar at which it stopped last time, if that lies in between or among the bars that a warm-up would run
+  /// over, else at `Oldest` after a warm-up. So the items that a script reads together come from one warm-up.
+  int Resume(int Newest, int Oldest) const {
+    if (std::optional<CResumption> Resumed =
+            PersistentCall(Getter, Key, Newest, Oldest + WarmUpLength() - 1)) {
       // Its runs for other instruments, charts or window lengths may have replaced its state since.
       if (Script.CodeDict[SaveKey] != Resumed->Save) {
         Script.CodeDict.setitem(SaveKey, std::move(Resumed->Save));

@@ -182,6 +182,20 @@ class PersistenceTest(script_charts.TestCase, backtests.TestCase):
                     for day in range(first, len(bars))] * (1 + on_chart),
                     (script, on_chart))
 
+    def test_a_persistent_indicator_computed_ahead_on_some_days_only_goes_on_from_the_last(self):
+        bars = random_bars(300)
+        closes, days = [bar.close for bar in bars], [bar.day for bar in bars]
+        root = self.root(Change='return Ema[0] - Ema[1]')
+        names = dict(calls=self.calls, Change=root.indicator('Change', measure=True), Ema=root.indicator('Ema'))
+        self.launch(self.backtest([backtests.ticker(self.price_file(bars))],
+                                  'if Date[0] % 3 == 0: calls.append((Date[0], Change[0], Ema[0]))', names,
+                                  needed_period=20))
+        first = days.index(self.calls[0][0])
+        start, = [oldest for oldest in range(first) if ema(closes[oldest:first + 1]) == self.calls[0][2]]
+        self.assertAgree(self.calls, [
+            (days[day], ema(closes[start:day + 1]) - ema(closes[start:day]), ema(closes[start:day + 1]))
+            for day in range(first, len(bars)) if days[day] % 3 == 0], 'every third day')
+
     def test_items_read_together_come_from_one_warm_up(self):
         bars = random_bars(200)
         closes, days = [bar.close for bar in bars], [bar.day for bar in bars]
