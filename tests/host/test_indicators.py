@@ -219,20 +219,26 @@ class PersistenceTest(script_charts.TestCase, backtests.TestCase):
         ticks = price_files.instrument_path(self.make_folder(), 'ACME', '.tic')
         price_files.write_ticks(ticks, [(hour.day, hour.second, int(hour.close * 100), int(hour.close * 100))
                                         for hour in hours])
+        # One counter keeps a number, the other a list that it lengthens in place.
         root = self.root(Counter='Save.n = 1 if Init else Save.n + 1\nreturn Save.n',
+                         Listed='Save.days = [] if Init else Save.days\n'
+                                'Save.days.append(Date[0])\nreturn len(Save.days)',
                          Daily='return Day.Price[0]')
-        counter, average = root.indicator('Counter', period=3), root.indicator('Ema', period=14)
-        names = dict(calls=self.calls, Counter=counter, Ema=average)
+        average = root.indicator('Ema', period=14)
+        names = dict(calls=self.calls, Counter=root.indicator('Counter', period=3),
+                     Listed=root.indicator('Listed', period=3), Ema=average)
 
         def expected(number, first):
             """Whole days from the warm-up on, and the first hour of the day in progress."""
             closes = [day[-1].close for day in days[first - 13:number]]
-            return days[number][0].day, number - first + 10, ema(closes + [days[number][0].close])
+            count = number - first + 10
+            return days[number][0].day, count, count, ema(closes + [days[number][0].close])
 
         for path in self.price_file(hours), ticks:
             del self.calls[:]
-            self.launch(self.backtest([backtests.ticker(path)], 'calls.append((Date[0], Counter[0], Ema[0]))',
-                                      names, needed_period=20, first_day=days[1][0].day))
+            self.launch(self.backtest([backtests.ticker(path)],
+                                      'calls.append((Date[0], Counter[0], Listed[0], Ema[0]))', names,
+                                      needed_period=20, first_day=days[1][0].day))
             self.assertGreater(len(self.calls), 35)
             first = [day[0].day for day in days].index(self.calls[0][0])
             self.assertAgree(self.calls, [expected(number, first) for number in range(first, len(days))], path)
@@ -244,7 +250,7 @@ class PersistenceTest(script_charts.TestCase, backtests.TestCase):
             for number in range(first, len(days)):
                 with window(len(hours) - 1 - hours.index(days[number][0])):
                     seen.append(daily[0])
-        self.assertAgree(seen, [expected(number, first)[2] for number in range(first, len(days))], 'chart')
+        self.assertAgree(seen, [expected(number, first)[-1] for number in range(first, len(days))], 'chart')
 
     def test_a_bar_still_forming_goes_on_from_the_last_whole_bar(self):
         # A weekly strategy on days sees only Monday of its newest week. The first call warms up over nine weeks.
