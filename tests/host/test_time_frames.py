@@ -329,14 +329,18 @@ class BacktestTest(script_charts.TestCase, backtests.TestCase):
 
     def test_another_instrument_at_a_past_bar_is_the_same_whether_or_not_its_newest_bar_was_read(self):
         other, own = random_bars(100, seed=2), random_bars(100)
-        for script in 'Other[2]', 'Other[0], Other[2]', 'Both[0], Other[2]':
+        # An indicator that reads one which reads the other instrument depends on it too.
+        for script, expected in [('Other[2]', lambda ago: other[ago].close),
+                                 ('Other[0], Other[2]', lambda ago: other[ago].close),
+                                 ('Both[0], Other[2]', lambda ago: other[ago].close),
+                                 ('Both[0], Both[2]', lambda ago: other[ago].close + own[ago].close)]:
             del self.calls[:]
             root = self.root(OtherDay='return Day.T0.Close[0]', Both='return OtherDay[0] + Close[0]')
             seen = self.run_script('if TickerId: calls.append((Date[0], (%s,)))' % script, root,
                                    {'Other': root.indicator('OtherDay'), 'Both': root.indicator('Both')}, other, own)
             self.assertGreater(len(seen), 90, script)
             for today in range(len(own) - len(seen), len(own)):
-                self.assertEqual(seen[own[today].day][-1], other[today - 2].close, (script, own[today].day))
+                self.assertEqual(seen[own[today].day][-1], expected(today - 2), (script, own[today].day))
 
     def test_past_bars_see_the_last_bar_of_a_shorter_time_frame_that_had_ended(self):
         # A strategy of years is called at every record.
