@@ -24,50 +24,6 @@ py_object ToNumeric(py_object R) {
   return R;
 }
 
-/// Whether the attributes are all numbers, texts or None, which a script can replace but not change.
-bool HoldsOnlyScalars(PyObject* pAttrs) {
-  Py_ssize_t Pos = 0;
-  PyObject *pName, *pValue;
-  while (PyDict_Next(pAttrs, &Pos, &pName, &pValue)) {
-    if (pValue != Py_None && !PyInt_Check(pValue) && !PyFloat_CheckExact(pValue) &&
-        !PyLong_CheckExact(pValue) && !PyString_CheckExact(pValue))
-      return false;
-  }
-  return true;
-}
-
-/// A new object of the host's with the same attributes, if it is of the same type and they are all scalars;
-/// else empty. Many times quicker than a deep copy.
-py_object CopyOfScalars(const py_object& Save) {
-  const py_object& Factory = *IPersistentScript::GetNewSaveObject;
-  const py_object Attrs(PyObject_GetAttrString(Save.get(), "__dict__"), false);
-  if (!Factory || !Attrs || !PyDict_CheckExact(Attrs.get()) || !HoldsOnlyScalars(Attrs.get())) return {};
-  const py_object Fresh(PyObject_CallObject(Factory.get(), nullptr), false);
-  if (!Fresh || Py_TYPE(Fresh.get()) != Py_TYPE(Save.get())) return {};
-  const py_object Copied(PyDict_Copy(Attrs.get()), false);
-  if (!Copied || PyObject_SetAttrString(Fresh.get(), "__dict__", Copied.get()) != 0) return {};
-  return Fresh;
-}
-
-/// A copy of a "Save" object that the script's later runs leave as it is; empty if the object cannot be
-/// copied, such as one that holds a series. Then the next bar warms up again, as it must without one.
-py_object CopyOfSave(const py_object& Save) {
-  if (!Save) return {};
-  py_object Copy = CopyOfScalars(Save);
-  if (!Copy) {
-    PyErr_Clear();
-    static CImmortal<py_object> DeepCopy;
-    if (!*DeepCopy) {
-      if (const py_object Module(PyImport_ImportModule("copy"), false); Module)
-        *DeepCopy = py_object(PyObject_GetAttrString(Module.get(), "deepcopy"), false);
-    }
-    if (*DeepCopy)
-      Copy = py_object(PyObject_CallFunctionObjArgs(DeepCopy->get(), Save.get(), nullptr), false);
-  }
-  if (!Copy) PyErr_Clear();
-  return Copy;
-}
-
 /// Notes, for a scope, whether the script reads other instruments' newest bars, and passes that on to the
 /// script that reads it.
 class COtherReads {
@@ -131,11 +87,11 @@ public:
     return Value;
   }
 
-  /// The same for a persistent script. Before a bar that is still forming, it keeps what "Save" holds after
-  /// the bar before, from which the next bar goes on.
+  /// The same for a persistent script. Before a bar that is still forming, it keeps a copy of what "Save"
+  /// holds after the bar before, from which the next bar goes on; without one, that bar warms up again.
   py_object GoOn(int Offset) const {
     if (Getter.IsForming(Getter.GetStart() + Offset)) {
-      if (py_object Copy = CopyOfSave(Script.CodeDict[SaveKey]))
+      if (py_object Copy = IPersistentScript::CopyOfSave(Script.CodeDict[SaveKey]))
         SetPersistentBase(Getter, Key, Offset + 1, std::move(Copy));
     }
     return CallAndStore(Offset);
