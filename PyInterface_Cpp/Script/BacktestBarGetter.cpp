@@ -42,6 +42,8 @@ IndicResultMap* CBacktestBarGetter::GetResults() {
   return pResults;
 }
 
+unsigned CBacktestBarGetter::GetStep() { return pStepRun ? pStepRun->NumSteps : 0; }
+
 CIndicatorMap<CPersistentCall>& CBacktestBarGetter::GetPersistentCalls() {
   if (!pStepRun) return IBarGetter::GetPersistentCalls();
   if (!pPersistentCalls) pPersistentCalls = &pStepRun->PersistentCalls(Ticker, TimeFrame);

@@ -24,7 +24,8 @@ public:
   CBarRange GetBars(int BarsAgo, int NumBars) override;
   bool IsCached(int BarsAgo) const override { return pStepRun && BarsAgo != RebuiltAt; }
   IndicResultMap* GetResults() override;
-  unsigned GetRevision() override { return StepBuffer().NumMerges; }
+  unsigned GetRevision() override { return pStepRun ? StepBuffer().NumMerges : 0; }
+  unsigned GetStep() override;
   CIndicatorMap<CPersistentCall>& GetPersistentCalls() override;
 
   /// A getter of the same bars and windows that the host may keep.
@@ -43,6 +44,8 @@ public:
   CBar Rebuilt;
 
 private:
+  /// Within a step of the run, once a record has merged into a bar already open.
+  bool NewestGoesOn() override { return pStepRun && StepBuffer().NumMerges > 0; }
   ILastBarData& StepBuffer();
   CBarRange CopyBars(int BarsAgo, int NumBars);
   CBarRange ReadBars(int BarsAgo, int NumBars);

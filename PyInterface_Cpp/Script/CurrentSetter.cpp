@@ -222,7 +222,11 @@ void CCurrentSetter::EnterRun(const TRunLink& Run, int Ticker, unsigned TF, bool
   // The newest bars show nothing that has not happened yet.
   const int Start = pOuter->GetStart();
   std::tie(Getter.Horizon, Getter.HorizonTF) = HorizonOf(*pOuter, Start);
-  if (Getter.Horizon.Day == 0) return;
+  if (Getter.Horizon.Day == 0) {
+    // The records of another instrument that are still to come change these, but not the outer bar.
+    if (Getter.Ticker != pOuter->Ticker) bReadOtherNewest = true;
+    return;
+  }
 
   const bool bSameTicker = Getter.Ticker == pOuter->Ticker;
   if (bSameTicker && TF == pOuter->TimeFrame) {

@@ -22,6 +22,11 @@ struct CEvaluation {
 /// Only for the thread that holds `GetterMutex`. Any other has no getter, no prices and no dry run.
 inline CEvaluation Evaluation;
 
+/// Whether the script in progress has read the newest bars of another instrument of its run. Its later
+/// records change them, while the bars of the instrument being evaluated stay as they are. Scopes leave it
+/// set. Only for the thread that holds `GetterMutex`.
+inline bool bReadOtherNewest = false;
+
 /// Holds `GetterMutex`, waiting for it if need be, and undoes every change to `Evaluation` when it ends.
 class CEvaluationScope {
 public:

@@ -28,13 +28,24 @@ std::optional<CSlot> FindSlot(IBarGetter& Getter, const CIndicKey& Key, int Offs
   const CSimpleTime Time = Getter.GetBar(BarsAgo).Time;
   if (Time.Day == 0) return std::nullopt;
   CValueHistory& History = (*pResults)[Key];
-  if (History.NeedsRevising(Getter.GetRevision())) History.Revise();
+  if (History.NeedsRevising(Getter.GetRevision(), Getter.GetStep())) History.Revise();
   return CSlot{History, Time, BarsAgo == 0};
 }
 
 /// A record at all, and not one of a bar that was still forming and has gone on since.
 bool StillHolds(IBarGetter& Getter, const CPersistentCall& Last) {
   return Last.Time.Day != 0 && !(Last.bNewest && Last.Revision != Getter.GetRevision());
+}
+
+/// Among the bars `Newest` to `Oldest`, the one after the bar of `Time`. Bar times, for in a backtest that
+/// bar is a step ago, and its number has moved on with the bars. Reads no bar older than that one.
+std::optional<int> FindNext(IBarGetter& Getter, const CSimpleTime& Time, int Newest, int Oldest) {
+  for (int Offset = Newest; Offset <= Oldest; ++Offset) {
+    const CSimpleTime Before = Getter.GetBar(Getter.GetStart() + Offset + 1).Time;
+    if (Before == Time) return Offset;
+    if (Before < Time) break;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -45,26 +56,34 @@ IndicResultMap* GetChartResults(unsigned TimeFrame, bool bFetched) {
 
 std::optional<double> HasIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset) {
   const std::optional<CSlot> Slot = FindSlot(Getter, Key, Offset, "IndicResults");
-  return Slot ? Slot->History.Find(Slot->Time) : std::nullopt;
+  if (!Slot) return std::nullopt;
+  const std::optional<double> Value = Slot->History.Find(Slot->Time);
+  if (Value && Slot->History.IsFormingOnOthers(Slot->Time)) bReadOtherNewest = true;
+  return Value;
 }
 
-void SetIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset, double Value) {
+void SetIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset, double Value, bool bOnOthers) {
   const std::optional<CSlot> Slot = FindSlot(Getter, Key, Offset, "IndicResults && !NFuns::bProcessing");
   if (!Slot) return;
   Slot->History.Store(Slot->Time, Value);
-  if (Slot->bNewest) Slot->History.SetForming(Slot->Time);
+  if (Slot->bNewest) Slot->History.SetForming(Slot->Time, bOnOthers);
 }
 
 std::optional<CResumption> PersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Newest, int Oldest) {
   if (Evaluation.pDryRun) return std::nullopt;
-  CPersistentCall Last = std::exchange(Getter.GetPersistentCalls()[Key], {});
-  if (!StillHolds(Getter, Last)) return std::nullopt;
-  // Bar times, for in a backtest that bar is a step ago, and its number has moved on with the bars.
-  for (int Offset = Oldest; Offset >= Newest; --Offset) {
-    if (Getter.GetBar(Getter.GetStart() + Offset + 1).Time == Last.Time)
-      return CResumption{Offset, std::move(Last.Save)};
+  CPersistentCall& Record = Getter.GetPersistentCalls()[Key];
+  const bool bHolds = StillHolds(Getter, Record);
+  const CSimpleTime Last = std::exchange(Record.Time, {});
+  py_object Save = std::move(Record.Save);
+  if (bHolds) {
+    if (const std::optional<int> Offset = FindNext(Getter, Last, Newest, Oldest))
+      return CResumption{*Offset, std::move(Save)};
   }
-  return std::nullopt;
+  if (Record.BaseTime.Day == 0) return std::nullopt;
+  const std::optional<int> Offset = FindNext(Getter, Record.BaseTime, Newest, Oldest);
+  if (!Offset) return std::nullopt;
+  Record.BaseTime = {};
+  return CResumption{*Offset, std::move(Record.BaseSave)};
 }
 
 bool HasGonePast(IBarGetter& Getter, const CIndicKey& Key, int Offset) {
@@ -80,7 +99,19 @@ void SetPersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Offset, py_
   // After a part of a bar, the state is no base for the next bar.
   if (BarsAgo == Getter.RebuiltAt) return;
   const CSimpleTime Time = Getter.GetBar(BarsAgo).Time;
-  Getter.GetPersistentCalls()[Key] = {Time, BarsAgo == 0, Getter.GetRevision(), std::move(Save)};
+  CPersistentCall& Record = Getter.GetPersistentCalls()[Key];
+  Record.Time = Time;
+  Record.bNewest = BarsAgo == 0;
+  Record.Revision = Getter.GetRevision();
+  Record.Save = std::move(Save);
+}
+
+void SetPersistentBase(IBarGetter& Getter, const CIndicKey& Key, int Offset, py_object Save) {
+  const CSimpleTime Time = Getter.GetBar(Getter.GetStart() + Offset).Time;
+  if (Time.Day == 0) return;
+  CPersistentCall& Record = Getter.GetPersistentCalls()[Key];
+  Record.BaseTime = Time;
+  Record.BaseSave = std::move(Save);
 }
 
 void ClearIndicResults() {

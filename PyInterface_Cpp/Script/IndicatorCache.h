@@ -12,11 +12,14 @@
 /// fetched from the price file; null before the first `ClearIndicResults`. Valid until Python code runs.
 IndicResultMap* GetChartResults(unsigned TimeFrame, bool bFetched);
 
-/// The value stored for that bar. A dry run finds none.
+/// The value stored for that bar. A dry run finds none. One that read other instruments' newest bars makes
+/// its reader's value depend on them too.
 std::optional<double> HasIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset);
 
-/// The value of a bar that is still forming is computed again once the bar has changed.
-void SetIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset, double Value);
+/// The value of a bar that is still forming is computed again once the bar has changed, and with
+/// `bOnOthers`, since it read other instruments' newest bars, once their records may have changed them: a
+/// past bar sees those as they were at its time.
+void SetIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset, double Value, bool bOnOthers);
 
 /// Where a persistent script may go on without a warm-up, and the "Save" to go on with.
 struct CResumption {
@@ -25,7 +28,9 @@ struct CResumption {
 };
 
 /// Among the bars `Newest` to `Oldest`, the one after the bar of the script's last call, with the "Save" that
-/// that call left, unless that bar has changed since. The record is used up by asking.
+/// that call left, unless that bar has changed since; else the one after its last whole bar that it went on
+/// from to a bar still forming, with the "Save" that it had there. What is found is used up, and so is the
+/// record of the last call.
 std::optional<CResumption> PersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Newest, int Oldest);
 
 /// Whether the script's last call, with a state that still holds, was for the bar at `Offset` or a later one.
@@ -34,3 +39,7 @@ bool HasGonePast(IBarGetter& Getter, const CIndicKey& Key, int Offset);
 
 /// Records a call that has succeeded, and the "Save" that it left.
 void SetPersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Offset, py_object Save);
+
+/// Keeps what "Save" holds after the whole bar at `Offset`, before the script goes on to a bar still
+/// forming: the next bar goes on from there, once it is whole or has gone on.
+void SetPersistentBase(IBarGetter& Getter, const CIndicKey& Key, int Offset, py_object Save);

@@ -41,6 +41,7 @@ CStepScope::CStepScope(CScriptRun& Run, int Ticker, unsigned TimeFrame) {
   if (!Run.BarData().pStateLock->AcquireUnlessStopped(*GetterMutex)) return;
   Acquired = {*GetterMutex, std::adopt_lock};
   Run.PrefetchAfter(Ticker, TimeFrame);
+  ++Run.NumSteps;
   Scope.emplace();
   if (Evaluation.pDryRun) Hooks.emplace(DefaultHooks);
   Evaluation = {.pStepRun = &Run, .NumScopes = Evaluation.NumScopes};

@@ -41,6 +41,8 @@ public:
   /// cache. This has it fetch them during the step of `Ticker`.
   void PrefetchAfter(int Ticker, unsigned TimeFrame) const;
 
+  unsigned NumSteps = 0;  ///< Strategy steps begun. The records of other instruments come in between.
+
 private:
   /// Drops all tables.
   void ResetIndicResults(int NewNumTickers);

@@ -31,6 +31,10 @@ struct CPersistentCall {
   bool bNewest = false;
   unsigned Revision = 0;  ///< That of the getter, if the bar was the newest and so may have changed since.
   py_object Save;
+  /// The last whole bar before one that was still forming when the script ran on it, and a copy of what
+  /// "Save" held after the whole one, which that run did not change. The null time for none.
+  CSimpleTime BaseTime;
+  py_object BaseSave;
 };
 
 /// The bars of one instrument in one time frame, numbered back from the newest, and a stack of windows.
@@ -51,6 +55,11 @@ public:
   virtual IndicResultMap* GetResults() = 0;
   /// Changes whenever the newest bar does, other than by giving way to a newer one.
   virtual unsigned GetRevision() { return 0; }
+  /// Changes whenever the records of other instruments may have, since the last call.
+  virtual unsigned GetStep() { return 0; }
+  /// Whether the bar still lacks a part of its period: one rebuilt from a part, or the newest while more of
+  /// its records are to come.
+  bool IsForming(int BarsAgo) { return BarsAgo == RebuiltAt || (BarsAgo == 0 && NewestGoesOn()); }
   /// Where persistent indicators last ran on these bars. A getter that lives only for a strategy step keeps
   /// them in its run instead.
   virtual CIndicatorMap<CPersistentCall>& GetPersistentCalls() { return PersistentCalls; }
@@ -81,6 +90,9 @@ public:
   int RebuiltAt = -1;
 
 protected:
+  /// Whether more records may come to the newest bar.
+  virtual bool NewestGoesOn() { return false; }
+
   /// Refuses a time frame of count 0.
   explicit IBarGetter(unsigned TimeFrame_, bool bAllowFuture = false)
       : TimeFrame(TimeFrame_), Stack(bAllowFuture) {

@@ -20,6 +20,31 @@ py_list PersistentVarsOf(const py_dict& CodeDict) {
   return InitPersistentVars.size() > 0 ? InitPersistentVars : py_list(nullptr);
 }
 
+/// Whether the attributes are all numbers, texts or None, which a script can replace but not change.
+bool HoldsOnlyScalars(PyObject* pAttrs) {
+  Py_ssize_t Pos = 0;
+  PyObject *pName, *pValue;
+  while (PyDict_Next(pAttrs, &Pos, &pName, &pValue)) {
+    if (pValue != Py_None && !PyInt_Check(pValue) && !PyFloat_CheckExact(pValue) &&
+        !PyLong_CheckExact(pValue) && !PyString_CheckExact(pValue))
+      return false;
+  }
+  return true;
+}
+
+/// A new object of the host's with the same attributes, if it is of the same type and they are all scalars;
+/// else empty. Many times quicker than a deep copy.
+py_object CopyOfScalars(const py_object& Save) {
+  const py_object& Factory = *IPersistentScript::GetNewSaveObject;
+  const py_object Attrs(PyObject_GetAttrString(Save.get(), "__dict__"), false);
+  if (!Factory || !Attrs || !PyDict_CheckExact(Attrs.get()) || !HoldsOnlyScalars(Attrs.get())) return {};
+  const py_object Fresh(PyObject_CallObject(Factory.get(), nullptr), false);
+  if (!Fresh || Py_TYPE(Fresh.get()) != Py_TYPE(Save.get())) return {};
+  const py_object Copied(PyDict_Copy(Attrs.get()), false);
+  if (!Copied || PyObject_SetAttrString(Fresh.get(), "__dict__", Copied.get()) != 0) return {};
+  return Fresh;
+}
+
 }  // namespace
 
 CImmortal<std::vector<py_object>> CScriptStack::FunNames;
@@ -65,6 +90,23 @@ void IPersistentScript::InitSave(const py_dict& CodeDict) {
   if (!SaveObj) PyErr_Clear();
   CHECK_INPUT(!!SaveObj);
   CodeDict.setitem(SaveKey, SaveObj);
+}
+
+py_object IPersistentScript::CopyOfSave(const py_object& Save) {
+  if (!Save) return {};
+  py_object Copy = CopyOfScalars(Save);
+  if (!Copy) {
+    PyErr_Clear();
+    static CImmortal<py_object> DeepCopy;
+    if (!*DeepCopy) {
+      if (const py_object Module(PyImport_ImportModule("copy"), false); Module)
+        *DeepCopy = py_object(PyObject_GetAttrString(Module.get(), "deepcopy"), false);
+    }
+    if (*DeepCopy)
+      Copy = py_object(PyObject_CallFunctionObjArgs(DeepCopy->get(), Save.get(), nullptr), false);
+  }
+  if (!Copy) PyErr_Clear();
+  return Copy;
 }
 
 PyObject* GetLastCalledScript() { return PyEntry(CScriptStack::GetTop); }

@@ -44,6 +44,9 @@ public:
 
   /// Puts a new object of the host's factory under "Save".
   static void InitSave(const py_dict& CodeDict);
+  /// A copy of a "Save" object that the script's later runs leave as it is; empty if it cannot be copied,
+  /// such as one that holds a series.
+  static py_object CopyOfSave(const py_object& Save);
 
   const py_dict CodeDict;            ///< The names that the script sees.
   const py_list InitPersistentVars;  ///< An empty handle unless the script keeps variables between calls.

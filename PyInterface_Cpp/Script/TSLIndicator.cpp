@@ -24,6 +24,21 @@ py_object ToNumeric(py_object R) {
   return R;
 }
 
+/// Notes, for a scope, whether the script reads other instruments' newest bars, and passes that on to the
+/// script that reads it.
+class COtherReads {
+public:
+  COtherReads() : bOuter(std::exchange(bReadOtherNewest, false)) {}
+  ~COtherReads() { bReadOtherNewest = bReadOtherNewest || bOuter; }
+  COtherReads(const COtherReads&) = delete;
+  COtherReads& operator=(const COtherReads&) = delete;
+
+  bool Any() const { return bReadOtherNewest; }
+
+private:
+  const bool bOuter;
+};
+
 /// Opens a script's window for a scope. The script cannot close it, and those that it leaves open go with it.
 class CWindowScope {
 public:
@@ -98,24 +113,37 @@ public:
   }
 
   py_object CallAndStore(int Offset) const {
+    const COtherReads Reads;
     py_object Value = Call(Offset);
-    SetIndicResult(Getter, Key, Offset, Value.tonum());
+    SetIndicResult(Getter, Key, Offset, Value.tonum(), Reads.Any());
     return Value;
+  }
+
+  /// The same for a persistent script. Before a bar that is still forming, it keeps a copy of what "Save"
+  /// holds after the bar before, from which the next bar goes on; without one, that bar warms up again.
+  py_object GoOn(int Offset) const {
+    if (Getter.IsForming(Getter.GetStart() + Offset)) {
+      if (py_object Copy = IPersistentScript::CopyOfSave(Script.CodeDict[SaveKey]))
+        SetPersistentBase(Getter, Key, Offset + 1, std::move(Copy));
+    }
+    return CallAndStore(Offset);
   }
 
   /// The same, after a warm-up if the script needs one.
   py_object Evaluate(int Offset) const {
     if (!Script.bPersistent) return CallAndStore(Offset);
-    Resume(Offset, Offset);
-    py_object Value = CallAndStore(Offset);
+    for (int Bar = Resume(Offset, Offset); Bar > Offset; --Bar) GoOn(Bar);
+    py_object Value = GoOn(Offset);
     Record(Offset);
     return Value;
   }
 
   /// Readies a persistent script to run from `Oldest` down to `Newest`, and tells where to begin: after the
-  /// bar at which it stopped last time, if that lies in between, else at `Oldest` after a warm-up.
+  /// bar at which it stopped last time, if that lies in between or among the bars that a warm-up would run
+  /// over, else at `Oldest` after a warm-up. So the items that a script reads together come from one warm-up.
   int Resume(int Newest, int Oldest) const {
-    if (std::optional<CResumption> Resumed = PersistentCall(Getter, Key, Newest, Oldest)) {
+    if (std::optional<CResumption> Resumed =
+            PersistentCall(Getter, Key, Newest, Oldest + WarmUpLength() - 1)) {
       // Its runs for other instruments, charts or window lengths may have replaced its state since.
       if (Script.CodeDict[SaveKey] != Resumed->Save) {
         Script.CodeDict.setitem(SaveKey, std::move(Resumed->Save));
@@ -152,19 +180,27 @@ public:
     if (Save) Script.CodeDict.setitem(SaveKey, Save);
   }
 
-  /// The warm-up: runs the script with a new "Save" over the bars before `Offset`, and drops the results.
+  /// The warm-up: runs the script with a new "Save" over the bars before `Offset`. Its numbers fill in the
+  /// values of those bars that are missing, so that the items read beside that at `Offset` go on from it too.
   void InitPersistent(int Offset) const {
     const CPeriodsScope Periods(Script.CodeDict, Key.Periods);
     IPersistentScript::InitSave(Script.CodeDict);
-    const int Oldest = Offset + std::max(Key.Periods - 1, MinWarmUpBars);
+    const int Oldest = Offset + WarmUpLength();
     for (int Bar = Oldest; Bar > Offset; --Bar) {
       Script.CodeDict.setitem(InitKey, py_int(Bar == Oldest ? 1 : 0));
-      const CWindowScope Window(Getter.Stack, Bar, Key.Periods);
-      IPersistentScript::CallScript(Script.Fun);
+      const COtherReads Reads;
+      py_object Result;
+      {
+        const CWindowScope Window(Getter.Stack, Bar, Key.Periods);
+        Result = IPersistentScript::CallScript(Script.Fun);
+      }
+      if (Result.isnum() && !Find(Bar)) SetIndicResult(Getter, Key, Bar, Result.tonum(), Reads.Any());
     }
   }
 
 private:
+  int WarmUpLength() const { return std::max(Key.Periods - 1, MinWarmUpBars); }
+
   IBarGetter& Getter;
   const CIndicScript& Script;
   const CIndicKey Key;
@@ -183,7 +219,7 @@ void PreProcessSlice(IBarGetter& Getter, const NFuns::CIndicSlice& Slice, int St
   // Read directly before it is read here, it must not begin again: what it has computed stays, and so does
   // where it goes on.
   if (Runner.HasGonePast(Start)) return Runner.ComputeAside(Start, Oldest);
-  for (int Bar = Runner.Resume(Start, Oldest); Bar >= Start; --Bar) Runner.CallAndStore(Bar);
+  for (int Bar = Runner.Resume(Start, Oldest); Bar >= Start; --Bar) Runner.GoOn(Bar);
   Runner.Record(Start);
 }
 

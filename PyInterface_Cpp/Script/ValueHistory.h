@@ -11,9 +11,12 @@
 /// take constant time.
 class CValueHistory {
 public:
-  /// Whether the bars have changed since the last call, while it holds the value of a bar that was forming.
-  bool NeedsRevising(unsigned NewRevision) {
-    return std::exchange(Revision, NewRevision) != NewRevision && Forming;
+  /// Whether the bars have changed since the last call, while it holds the value of a bar that was forming;
+  /// or, for a value that read other instruments' newest bars, whether their records may have.
+  bool NeedsRevising(unsigned NewRevision, unsigned NewStep) {
+    const bool bChanged = std::exchange(Revision, NewRevision) != NewRevision;
+    const bool bStepped = std::exchange(Step, NewStep) != NewStep;
+    return Forming && (bChanged || (bFormingOnOthers && bStepped));
   }
 
   /// Forgets that value.
@@ -21,6 +24,9 @@ public:
     Values.erase(LowerBound(*Forming));
     Forming.reset();
   }
+
+  /// Whether the value of `Time` is one that read other instruments' newest bars.
+  bool IsFormingOnOthers(const CSimpleTime& Time) const { return bFormingOnOthers && Forming == Time; }
 
   std::optional<double> Find(const CSimpleTime& Time) {
     if (Latest < Time) return std::nullopt;
@@ -40,8 +46,12 @@ public:
     }
   }
 
-  /// Notes that the value stored for `Time` is that of the newest bar, which may still change.
-  void SetForming(const CSimpleTime& Time) { Forming = Time; }
+  /// Notes that the value stored for `Time` is that of the newest bar, which may still change, and with
+  /// `bOnOthers`, changes with the records of other instruments too.
+  void SetForming(const CSimpleTime& Time, bool bOnOthers) {
+    Forming = Time;
+    bFormingOnOthers = bOnOthers;
+  }
 
 private:
   struct CEntry {
@@ -61,5 +71,7 @@ private:
   std::deque<CEntry> Values;
   CSimpleTime Latest;  ///< No value is later, so a new bar need not fetch any from memory.
   std::optional<CSimpleTime> Forming;
+  bool bFormingOnOthers = false;
   unsigned Revision = 0;
+  unsigned Step = 0;
 };

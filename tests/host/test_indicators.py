@@ -3,6 +3,7 @@ import ctypes
 import operator
 
 import backtests
+import price_files
 import script_charts
 import support
 from host import lib, scripts
@@ -72,8 +73,10 @@ class ValueTest(script_charts.TestCase):
         root = self.root(Traced=TRACED)
         short, long_ = root.indicator('Traced', period=5), root.indicator('Traced', period=14)
         with self.chart(BARS):
+            # An item goes on from where the script stopped a few bars before, and else warms up.
             for read, calls in [(lambda: long_[0], warm_up(13, 0)), (lambda: short[2:5], warm_up(13, 2)),
-                                (lambda: short[1], [(1, 0)]), (lambda: short[1], warm_up(10, 1))]:
+                                (lambda: short[1], [(1, 0)]), (lambda: short[1], warm_up(10, 1)),
+                                (lambda: long_[2], warm_up(15, 2)), (lambda: long_[0], [(1, 0), (0, 0)])]:
                 del self.calls[:]
                 read()
                 self.assertEqual(self.calls, calls)
@@ -169,10 +172,10 @@ class PersistenceTest(script_charts.TestCase, backtests.TestCase):
     def test_a_persistent_indicator_computed_ahead_of_another_goes_on_too(self):
         bars = random_bars(300)
         closes, days = [bar.close for bar in bars], [bar.day for bar in bars]
-        # Read directly first, the average has gone past the bar where the other reads it: the older bar that
-        # the other reads at the first call gets a warm-up of its own, one bar further back.
-        for script, aside in [('calls.append((Date[0], Change[0], Ema[0]))', 0),
-                              ('value = Ema[0]; calls.append((Date[0], Change[0], value))', 1)]:
+        # Read directly first, the average has gone past the bar where the other reads it, which it has
+        # computed in its warm-up.
+        for script in ['calls.append((Date[0], Change[0], Ema[0]))',
+                       'value = Ema[0]; calls.append((Date[0], Change[0], value))']:
             for on_chart in False, True:
                 lib.ClearIndicResults()
                 del self.calls[:]
@@ -194,23 +197,101 @@ class PersistenceTest(script_charts.TestCase, backtests.TestCase):
                 first = days.index(self.calls[0][0])
                 start, = [oldest for oldest in range(first) if ema(closes[oldest:first + 1]) == self.calls[0][2]]
                 self.assertAgree(self.calls, [
-                    (days[day], ema(closes[start:day + 1]) - ema(closes[start - aside * (day == first):day]),
-                     ema(closes[start:day + 1])) for day in range(first, len(bars))] * (1 + on_chart),
+                    (days[day], ema(closes[start:day + 1]) - ema(closes[start:day]), ema(closes[start:day + 1]))
+                    for day in range(first, len(bars))] * (1 + on_chart),
                     (script, on_chart))
 
-    def test_a_bar_that_was_still_forming_is_no_base_for_the_next(self):
-        # A weekly strategy on days sees only Monday of its newest week.
+    def test_a_persistent_indicator_computed_ahead_on_some_days_only_goes_on_from_the_last(self):
+        bars = random_bars(300)
+        closes, days = [bar.close for bar in bars], [bar.day for bar in bars]
+        root = self.root(Change='return Ema[0] - Ema[1]')
+        names = dict(calls=self.calls, Change=root.indicator('Change', measure=True), Ema=root.indicator('Ema'))
+        self.launch(self.backtest([backtests.ticker(self.price_file(bars))],
+                                  'if Date[0] % 3 == 0: calls.append((Date[0], Change[0], Ema[0]))', names,
+                                  needed_period=20))
+        first = days.index(self.calls[0][0])
+        start, = [oldest for oldest in range(first) if ema(closes[oldest:first + 1]) == self.calls[0][2]]
+        self.assertAgree(self.calls, [
+            (days[day], ema(closes[start:day + 1]) - ema(closes[start:day]), ema(closes[start:day + 1]))
+            for day in range(first, len(bars)) if days[day] % 3 == 0], 'every third day')
+
+    def test_items_read_together_come_from_one_warm_up(self):
+        bars = random_bars(200)
+        closes, days = [bar.close for bar in bars], [bar.day for bar in bars]
+        # Whichever item is read first warms up, over the 13 bars before it; the others go on from there.
+        for script, deepest in [('Ema[0] > Ema[1], Ema[3]', 0), ('Ema[3], Ema[0] > Ema[1]', 3)]:
+            del self.calls[:]
+            names = dict(calls=self.calls, Ema=self.root().indicator('Ema', period=14))
+            self.launch(self.backtest([backtests.ticker(self.price_file(bars))],
+                                      script + '\ncalls.append((Date[0], Ema[0], Ema[1], Ema[3]))', names,
+                                      needed_period=20))
+            first = days.index(self.calls[0][0])
+            start = first - deepest - 13
+            self.assertAgree(self.calls, [(days[day], ema(closes[start:day + 1]), ema(closes[start:day]),
+                                           ema(closes[start:day - 2])) for day in range(first, len(bars))], script)
+
+    def test_a_persistent_indicator_goes_on_from_day_to_day_over_hourly_records_as_over_days(self):
+        # Eight hours a day, as bars and as ticks. The strategy is called at the first hour of each day.
+        prices = random_bars(8 * 60)
+        hours = [bar._replace(day=prices[i // 8].day, second=3600 * (9 + i % 8)) for i, bar in enumerate(prices)]
+        days = [[hour for hour in hours if hour.day == day] for day in sorted(set(hour.day for hour in hours))]
+        ticks = price_files.instrument_path(self.make_folder(), 'ACME', '.tic')
+        price_files.write_ticks(ticks, [(hour.day, hour.second, int(hour.close * 100), int(hour.close * 100))
+                                        for hour in hours])
+        # One counter keeps a number, the other a list that it lengthens in place.
+        root = self.root(Counter='Save.n = 1 if Init else Save.n + 1\nreturn Save.n',
+                         Listed='Save.days = [] if Init else Save.days\n'
+                                'Save.days.append(Date[0])\nreturn len(Save.days)',
+                         Daily='return Day.Price[0]')
+        average = root.indicator('Ema', period=14)
+        names = dict(calls=self.calls, Counter=root.indicator('Counter', period=3),
+                     Listed=root.indicator('Listed', period=3), Ema=average)
+
+        def expected(number, first):
+            """Whole days from the warm-up on, and the first hour of the day in progress."""
+            closes = [day[-1].close for day in days[first - 13:number]]
+            count = number - first + 10
+            return days[number][0].day, count, count, ema(closes + [days[number][0].close])
+
+        for path in self.price_file(hours), ticks:
+            del self.calls[:]
+            self.launch(self.backtest([backtests.ticker(path)],
+                                      'calls.append((Date[0], Counter[0], Listed[0], Ema[0]))', names,
+                                      needed_period=20, first_day=days[1][0].day))
+            self.assertGreater(len(self.calls), 35)
+            first = [day[0].day for day in days].index(self.calls[0][0])
+            self.assertAgree(self.calls, [expected(number, first) for number in range(first, len(days))], path)
+        # An hourly chart sees the same values at those hours, of the day as far as it has got.
+        daily = root.indicator('Daily', average)
+        lib.GetCodeDict(daily).update(names)
+        with self.chart(hours, script_charts.ONE_HOUR):
+            seen = []
+            for number in range(first, len(days)):
+                with window(len(hours) - 1 - hours.index(days[number][0])):
+                    seen.append(daily[0])
+        self.assertAgree(seen, [expected(number, first)[-1] for number in range(first, len(days))], 'chart')
+
+    def test_a_bar_still_forming_goes_on_from_the_last_whole_bar(self):
+        # A weekly strategy on days sees only Monday of its newest week. The first call warms up over nine weeks.
+        # A "Save" that cannot be copied leaves nothing to go on from, and every call warms up.
         bars = random_bars(200)
         weeks = script_charts.grouped(bars, 'Week')
-        names = dict(calls=self.calls, Ema=self.root().indicator('Ema'))
-        simulation = self.backtest([backtests.ticker(self.price_file(bars))], 'calls.append((Date[0], Ema[0]))',
-                                   names, time_frame=script_charts.ONE_WEEK, needed_period=10)
-        self.launch(simulation)
-        self.assertEqual(len(self.calls), len(weeks) - 10)
-        for (day, value), week in zip(self.calls, range(10, len(weeks))):
-            self.assertEqual((day, value), (weeks[week][0].day,
-                                            ema([past[-1].close for past in weeks[week - 9:week]] +
-                                                [weeks[week][0].close])))
+        root = self.root(Uncopyable='''
+            Save.Kept = iter([])
+            Save.Value = Price[0] if Init else Save.Value + 0.25 * (Price[0] - Save.Value)
+            return Save.Value''')
+        for name, first in ('Ema', lambda week: 1), ('Uncopyable', lambda week: week - 9):
+            del self.calls[:]
+            names = dict(calls=self.calls, Ema=root.indicator(name))
+            simulation = self.backtest([backtests.ticker(self.price_file(bars))],
+                                       'calls.append((Date[0], Ema[0]))', names, time_frame=script_charts.ONE_WEEK,
+                                       needed_period=10)
+            self.launch(simulation)
+            self.assertEqual(len(self.calls), len(weeks) - 10)
+            for (day, value), week in zip(self.calls, range(10, len(weeks))):
+                self.assertEqual((day, value), (weeks[week][0].day,
+                                                ema([past[-1].close for past in weeks[first(week):week]] +
+                                                    [weeks[week][0].close])), name)
 
 
 class FailureTest(script_charts.TestCase):

@@ -287,15 +287,14 @@ class BacktestTest(script_charts.TestCase, backtests.TestCase):
             for ago in range(len(days) - 1, -1, -1):
                 with window(ago):
                     self.assertEqual(weekly[0], seen[days[-1 - ago]], days[-1 - ago])
-        # The first call warms up over 14 weeks. So does every call within a week, since the week in progress is
-        # no base for the next day. The first day of a week goes on from the week before, which had ended.
+        # The first call warms up over the 13 weeks before its own. Every day goes on from the last whole week.
         weeks = grouped(bars, 'Week')
+        start = [number for number, week in enumerate(weeks) if days[0] in [bar.day for bar in week]][0] - 13
         for number, week in enumerate(weeks):
             for count, bar in enumerate(week, 1):
                 if bar.day in seen:
-                    closes = [group[-1].close for group in weeks[:number]] + [week[count - 1].close]
-                    length = 15 if count == 1 and bar.day != days[0] else 14
-                    self.assertEqual(seen[bar.day], ema(closes[-length:]), bar.day)
+                    closes = [group[-1].close for group in weeks[start:number]] + [week[count - 1].close]
+                    self.assertEqual(seen[bar.day], ema(closes), bar.day)
 
     def test_a_day_read_inside_a_week_at_a_past_hour_is_the_day_as_it_was_then(self):
         # Eight hours a day, of which the strategy reads the day three hours back, directly and through a week.
@@ -330,6 +329,21 @@ class BacktestTest(script_charts.TestCase, backtests.TestCase):
             first = [bar for bar in other if week(bar.day) == week(latest.day)][0]
             self.assertEqual(seen[own[today].day],
                              (latest.close + first.open, [bar.close for bar in reversed(own[today - 4:today + 1])]))
+
+    def test_another_instrument_at_a_past_bar_is_the_same_whether_or_not_its_newest_bar_was_read(self):
+        other, own = random_bars(100, seed=2), random_bars(100)
+        # An indicator that reads one which reads the other instrument depends on it too.
+        for script, expected in [('Other[2]', lambda ago: other[ago].close),
+                                 ('Other[0], Other[2]', lambda ago: other[ago].close),
+                                 ('Both[0], Other[2]', lambda ago: other[ago].close),
+                                 ('Both[0], Both[2]', lambda ago: other[ago].close + own[ago].close)]:
+            del self.calls[:]
+            root = self.root(OtherDay='return Day.T0.Close[0]', Both='return OtherDay[0] + Close[0]')
+            seen = self.run_script('if TickerId: calls.append((Date[0], (%s,)))' % script, root,
+                                   {'Other': root.indicator('OtherDay'), 'Both': root.indicator('Both')}, other, own)
+            self.assertGreater(len(seen), 90, script)
+            for today in range(len(own) - len(seen), len(own)):
+                self.assertEqual(seen[own[today].day][-1], expected(today - 2), (script, own[today].day))
 
     def test_past_bars_see_the_last_bar_of_a_shorter_time_frame_that_had_ended(self):
         # A strategy of years is called at every record.
@@ -407,14 +421,15 @@ class BacktestTest(script_charts.TestCase, backtests.TestCase):
             self.assertEqual(counted[0:9], [bar.close for bar in reversed(other)])
 
     def test_kept_objects_read_the_run_until_it_is_cleared(self):
-        bars = random_bars(10)
-        self.run_script('global Kept; Kept = lib.GetCurrentBarGetter(); Close[1]', self.root(), {'lib': lib},
-                        bars)
+        bars, root = random_bars(10), self.root()
+        self.run_script('global Kept; Kept = lib.GetCurrentBarGetter(); Close[9]', root, {'lib': lib}, bars)
         day, getter, simulation = [self.names[name] for name in ('Day', 'Kept', 'Simulation')]
         self.assertEqual(day.Close[0:2], [bars[9].close, bars[8].close])
         self.assertRefused(RuntimeError, 'pGetter', lambda: scripts.time_frames(simulation)['Day'].Close[0])
         with getter:
             self.assertEqual(script_charts.Close[1], bars[8].close)
+            # A persistent indicator warms up over the nine bars before.
+            self.assertEqual(root.indicator('Ema')[0], ema([bar.close for bar in bars]))
             simulation.Clear()
             self.names.clear()
             self.assertRefused(RuntimeError, 'pBarData', lambda: script_charts.Close[1])
