@@ -7,6 +7,22 @@
 
 #include "Simulation/Print.h"
 
+namespace {
+
+/// Runs `Update` for a day end. If it reads a simulation that is gone, the error says which of the day end's
+/// measures, curves or distributions it was: `Kind` and the name that `Name` gives, asked only then.
+template <class TName, class TUpdate>
+void Naming(const char* Kind, TName Name, TUpdate Update) {
+  try {
+    Update();
+  } catch (const CGoneRunError& Error) {
+    throw CGoneRunError(
+        Concat(Error.what(), ": the ", Kind, " \"", Name(), "\" reads a simulation that is gone"));
+  }
+}
+
+}  // namespace
+
 void CEvolutionCurve::Update(const CSimpleTime& Time) {
   if (pOutput->IsUpdated()) Points.emplace_back(Time, pOutput->Result());
 }
@@ -63,23 +79,13 @@ void CSimulOutput::Update(const CSimpleTime& Time) {
   if (Time.Day == LastUpdateDay) return;
   LastUpdateDay = Time.Day;
   UpdatePositions();
-  const auto Named = [](const CGoneRunError& Error, const char* Kind, const std::string& Name) {
-    return CGoneRunError(
-        Concat(Error.what(), ": the ", Kind, " \"", Name, "\" reads a simulation that is gone"));
-  };
   for (ISimulOutput* pOutput : AllOutputs) {
-    try {
-      pOutput->Update();
-    } catch (const CGoneRunError& Error) {
-      throw Named(Error, "measure", NameOf(*pOutput));
-    }
+    const auto Name = [&] { return NameOf(*pOutput); };
+    Naming("measure", Name, [&] { pOutput->Update(); });
   }
   for (auto& [Name, Curve] : Evolutions) {
-    try {
-      Curve.Update(Time);
-    } catch (const CGoneRunError& Error) {
-      throw Named(Error, "curve", Name);
-    }
+    const auto CurveName = [&] { return Name; };
+    Naming("curve", CurveName, [&] { Curve.Update(Time); });
   }
 }
 
@@ -98,8 +104,14 @@ const std::string& CSimulOutput::NameOf(const ISimulOutput& Output) const {
 void CSimulOutput::UpdatePositions() {
   for (auto& pClosed : pPortfolio->TakeClosedPositions()) {
     const std::shared_ptr<const CPosition> pPosition = std::move(pClosed);
-    for (ISimulOutput* pOutput : AllOutputs) pOutput->RegisterPosition(pPosition);
-    for (auto& [Name, Curve] : Distributions) Curve.Update(pPosition);
+    for (ISimulOutput* pOutput : AllOutputs) {
+      const auto Name = [&] { return NameOf(*pOutput); };
+      Naming("measure", Name, [&] { pOutput->RegisterPosition(pPosition); });
+    }
+    for (auto& [Name, Curve] : Distributions) {
+      const auto CurveName = [&] { return Name; };
+      Naming("distribution", CurveName, [&] { Curve.Update(pPosition); });
+    }
   }
 }
 

@@ -162,6 +162,8 @@ double CPositionMaker::Py2PositionSize(const py_dict& Params, const CQuote& Quot
   if (Value && !Value.isstr()) return Py2Double(Value);
   const CAmount Size =
       Value ? ReadKeywordText(Value, PositionSizeKey, AM_VAR_EQUITY_PCT) : DefaultPositionSize;
+  // A blank keyword does not fall back on the default, which may be none too.
+  CHECK_INPUT(!Value || Size.Type != AM_0, "no position size was given: PositionSize is blank");
   return GetNumShares(Size, Quote.NetAssetValue, Quote.EntryPrice * Quote.CurrencyRate);
 }
 

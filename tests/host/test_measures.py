@@ -199,3 +199,20 @@ class CalendarMeasureTest(backtests.TestCase):
             sampled = {name: (create(other), 0) for name, create in curves.items()}
             other.Clear()
             self.launch(self.reader, named, sampled, error=text + ' reads a simulation that is gone\n')
+
+    def test_a_closed_position_that_reads_a_simulation_that_is_gone_names_the_measure(self):
+        # A position closed on the second day is shown to a chain whose filter reads the other run, or to a
+        # distribution that does.
+        trades = [backtests.new_trade(DAYS[0], 0, 100, 10.0), backtests.new_trade(DAYS[1], 0, -100, 10.0)]
+        for outputs, distributions, text in [
+                (lambda below: {'Streak': lib.Max(lib.Num(lib.Consecutive(lib.PositionIsLong(), below < 0)),
+                                                  lib.NoCond())}, lambda below: {},
+                 'pSimul: the measure "Streak"'),
+                (lambda below: {}, lambda below: {'Gap': below}, 'pSimul: the distribution "Gap"')]:
+            other = backtests.new_backtest()
+            below = lib.CreateNetPL() - lib.CreateNAV(other)
+            other.Clear()
+            simulation = backtests.new_portfolio_simulation(
+                tickers=[self.instrument('ACME', [10.0] * 3)], trades=trades)
+            self.launch(simulation, outputs(below), {}, distributions(below),
+                        error=text + ' reads a simulation that is gone\n')

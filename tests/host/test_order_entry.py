@@ -76,7 +76,9 @@ class Entries(StrategyCase):
                 ('enterLong(TakeProfit="-5")', order, 'bad value for TakeProfit: "-5"', 'Order error\n'),
                 ('enterLong(TrailingStop="1.2.3%")', order, 'bad value for TrailingStop: "1.2.3%"',
                  'Order error\n'),
-                ('enterLong(PositionSize=" ")', RuntimeError, NO_SIZE, '')]:
+                # The default size, 1000, is not blank.
+                ('enterLong(PositionSize=" ")', RuntimeError, 'no position size was given: PositionSize is blank',
+                 '')]:
             self.enter(call)
             self.assertEqual([(type(error), error.message) for error in self.log], [(kind, text)], call)
             self.assertEqual((self.printed.errors, self.orders()), (printed, []), call)

@@ -48,9 +48,11 @@ class TwoRunsTest(concurrent_runs.TestCase):
             return lib.Functout2Output(lib.Num(lib.Consecutive(lib.PositionIsLong(), below_peer)), 0)
 
         for read, threads in itertools.product([plain, filtered], [(1, 1), (1, 0)]):
-            runs = []
-            both_launched = lambda: len(runs) == 2 and all(run.IsLaunched() for run in runs)
-            runs.extend(self.prepare(lambda: wait_until(both_launched)).simulation for _ in 'ab')
+            # The runs go on only once the polls have begun, which a loaded machine could otherwise put off
+            # until both have ended.
+            runs, polling = [], threading.Event()
+            ready = lambda: len(runs) == 2 and all(run.IsLaunched() for run in runs) and polling.is_set()
+            runs.extend(self.prepare(lambda: wait_until(ready)).simulation for _ in 'ab')
             for run, other in zip(runs, reversed(runs)):
                 days, peer = lib.CreateNumDays(run), read(other)
                 run.SetOutput({'NAV': lib.CreateNAV(run), 'days': days, 'peer': peer},
@@ -58,6 +60,7 @@ class TwoRunsTest(concurrent_runs.TestCase):
             launches = [spawn(run.Launch, thread) for run, thread in zip(runs, threads)]
             polls, halves = 0, 0
             while not all(run.IsDone() for run in runs):
+                polling.set()
                 for run in runs:
                     before, points = run.GetResult('days'), run.GetEvolution('days')[0]
                     after = run.GetResult('days')
