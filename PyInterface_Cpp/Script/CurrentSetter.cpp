@@ -114,6 +114,13 @@ CSimpleTime FirstSince(CBacktestBarGetter& Days, int From, const CSimpleTime& Ti
   }
 }
 
+/// Whether the newest bar of `Getter` is one of a longer time frame that does not hold the bars of `Outer`
+/// whole, and began after the bar `Start` of `Outer` did.
+bool BeganAfter(CBacktestBarGetter& Getter, CBacktestBarGetter& Outer, int Start) {
+  return IsHigher(Getter.TimeFrame, Outer.TimeFrame) && !Nests(Outer.TimeFrame, Getter.TimeFrame) &&
+         Outer.GetBar(Start).Time < Getter.GetBar(0).Time;
+}
+
 /// What had not begun when `Outer` was at the bar `Start`, and the time frame of the bar that began then.
 std::pair<CSimpleTime, unsigned> HorizonOf(CBacktestBarGetter& Outer, int Start) {
   if (Start == 0) return {Outer.Horizon, Outer.HorizonTF};
@@ -223,8 +230,10 @@ void CCurrentSetter::EnterRun(const TRunLink& Run, int Ticker, unsigned TF, bool
   const int Start = pOuter->GetStart();
   std::tie(Getter.Horizon, Getter.HorizonTF) = HorizonOf(*pOuter, Start);
   if (Getter.Horizon.Day == 0) {
-    // The records of another instrument that are still to come change these, but not the outer bar.
-    if (Getter.Ticker != pOuter->Ticker) bReadOtherNewest = true;
+    // The records of another instrument that are still to come change these, but not the outer bar. A longer
+    // period that began after the outer bar did is not the one that the outer bar sees once it is past, that
+    // of its first day.
+    if (Getter.Ticker != pOuter->Ticker || BeganAfter(Getter, *pOuter, Start)) bReadOtherNewest = true;
     return;
   }
 
