@@ -14,12 +14,13 @@ bool IsHigher(unsigned TF, unsigned Lower) {
 }
 
 /// Whether every bar of `Inner` lies within one bar of `Outer`, which is longer. Weeks, and bars of several
-/// days, run on across the months and years that they begin in.
+/// days or months, which are cut by their length, run on across the months and years that they begin in.
 bool Nests(unsigned Inner, unsigned Outer) {
   using namespace Types;
   switch (TimeFrameUnit(Inner)) {
     case _TU_DAY: return Inner == OneDay || TimeFrameUnit(Outer) == _TU_DAY;
     case _TU_WEEK: return TimeFrameUnit(Outer) == _TU_WEEK;
+    case _TU_MONTH: return Inner == OneMonth || TimeFrameUnit(Outer) == _TU_MONTH;
     default: return true;
   }
 }
