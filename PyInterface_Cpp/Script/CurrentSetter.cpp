@@ -14,12 +14,13 @@ bool IsHigher(unsigned TF, unsigned Lower) {
 }
 
 /// Whether every bar of `Inner` lies within one bar of `Outer`, which is longer. Weeks, and bars of several
-/// days, run on across the months and years that they begin in.
+/// days or months, which are cut by their length, run on across the months and years that they begin in.
 bool Nests(unsigned Inner, unsigned Outer) {
   using namespace Types;
   switch (TimeFrameUnit(Inner)) {
     case _TU_DAY: return Inner == OneDay || TimeFrameUnit(Outer) == _TU_DAY;
     case _TU_WEEK: return TimeFrameUnit(Outer) == _TU_WEEK;
+    case _TU_MONTH: return Inner == OneMonth || TimeFrameUnit(Outer) == _TU_MONTH;
     default: return true;
   }
 }
@@ -112,6 +113,13 @@ CSimpleTime FirstSince(CBacktestBarGetter& Days, int From, const CSimpleTime& Ti
     if (Bar.Time < Time) return First;
     First = Bar.Time;
   }
+}
+
+/// Whether the newest bar of `Getter` is one of a longer time frame that does not hold the bars of `Outer`
+/// whole, and began after the bar `Start` of `Outer` did.
+bool BeganAfter(CBacktestBarGetter& Getter, CBacktestBarGetter& Outer, int Start) {
+  return IsHigher(Getter.TimeFrame, Outer.TimeFrame) && !Nests(Outer.TimeFrame, Getter.TimeFrame) &&
+         Outer.GetBar(Start).Time < Getter.GetBar(0).Time;
 }
 
 /// What had not begun when `Outer` was at the bar `Start`, and the time frame of the bar that began then.
@@ -223,8 +231,10 @@ void CCurrentSetter::EnterRun(const TRunLink& Run, int Ticker, unsigned TF, bool
   const int Start = pOuter->GetStart();
   std::tie(Getter.Horizon, Getter.HorizonTF) = HorizonOf(*pOuter, Start);
   if (Getter.Horizon.Day == 0) {
-    // The records of another instrument that are still to come change these, but not the outer bar.
-    if (Getter.Ticker != pOuter->Ticker) bReadOtherNewest = true;
+    // The records of another instrument that are still to come change these, but not the outer bar. A longer
+    // period that began after the outer bar did is not the one that the outer bar sees once it is past, that
+    // of its first day.
+    if (Getter.Ticker != pOuter->Ticker || BeganAfter(Getter, *pOuter, Start)) bReadOtherNewest = true;
     return;
   }
 

@@ -22,8 +22,9 @@ struct CEvaluation {
 /// Only for the thread that holds `GetterMutex`. Any other has no getter, no prices and no dry run.
 inline CEvaluation Evaluation;
 
-/// Whether the script in progress has read the newest bars of another instrument of its run. Its later
-/// records change them, while the bars of the instrument being evaluated stay as they are. Scopes leave it
+/// Whether the script in progress has read the newest bars of another instrument of its run, which its later
+/// records change while the bars of the instrument being evaluated stay as they are; or, at the newest bar,
+/// a longer period that began after that bar, which the bar no longer sees once it is past. Scopes leave it
 /// set. Only for the thread that holds `GetterMutex`.
 inline bool bReadOtherNewest = false;
 

@@ -17,8 +17,8 @@ IndicResultMap* GetChartResults(unsigned TimeFrame, bool bFetched);
 std::optional<double> HasIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset);
 
 /// The value of a bar that is still forming is computed again once the bar has changed, and with
-/// `bOnOthers`, since it read other instruments' newest bars, once their records may have changed them: a
-/// past bar sees those as they were at its time.
+/// `bOnOthers`, as it read bars that a past bar sees otherwise than the newest did (`bReadOtherNewest`), at
+/// the next step: a past bar sees those bars as they were at its time.
 void SetIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset, double Value, bool bOnOthers);
 
 /// Where a persistent script may go on without a warm-up, and the "Save" to go on with.

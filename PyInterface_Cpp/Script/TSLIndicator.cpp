@@ -24,8 +24,8 @@ py_object ToNumeric(py_object R) {
   return R;
 }
 
-/// Notes, for a scope, whether the script reads other instruments' newest bars, and passes that on to the
-/// script that reads it.
+/// Notes, for a scope, whether the script reads other instruments' newest bars or the like
+/// (`bReadOtherNewest`), and passes that on to the script that reads it.
 class COtherReads {
 public:
   COtherReads() : bOuter(std::exchange(bReadOtherNewest, false)) {}

@@ -12,7 +12,7 @@
 class CValueHistory {
 public:
   /// Whether the bars have changed since the last call, while it holds the value of a bar that was forming;
-  /// or, for a value that read other instruments' newest bars, whether their records may have.
+  /// or, for a value that read other instruments' newest bars or the like, whether a step has come since.
   bool NeedsRevising(unsigned NewRevision, unsigned NewStep) {
     const bool bChanged = std::exchange(Revision, NewRevision) != NewRevision;
     const bool bStepped = std::exchange(Step, NewStep) != NewStep;
@@ -25,7 +25,7 @@ public:
     Forming.reset();
   }
 
-  /// Whether the value of `Time` is one that read other instruments' newest bars.
+  /// Whether the value of `Time` is one that read other instruments' newest bars or the like.
   bool IsFormingOnOthers(const CSimpleTime& Time) const { return bFormingOnOthers && Forming == Time; }
 
   std::optional<double> Find(const CSimpleTime& Time) {
@@ -47,7 +47,7 @@ public:
   }
 
   /// Notes that the value stored for `Time` is that of the newest bar, which may still change, and with
-  /// `bOnOthers`, changes with the records of other instruments too.
+  /// `bOnOthers`, changes at the next step too.
   void SetForming(const CSimpleTime& Time, bool bOnOthers) {
     Forming = Time;
     bFormingOnOthers = bOnOthers;

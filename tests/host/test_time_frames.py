@@ -401,6 +401,33 @@ class BacktestTest(script_charts.TestCase, backtests.TestCase):
                 with window(ago):
                     self.assertEqual(opening[0:2], expected[-1 - ago:-3 - ago:-1], days[-1 - ago])
 
+    def test_a_strategy_of_several_days_weeks_or_months_reads_a_past_longer_bar_as_if_it_had_not_read_it(self):
+        # Such a strategy is called at every record, and its bar runs on into the next month or year now and then.
+        bars = [bar for i, bar in enumerate(random_bars(2500, first_day=20000103))
+                if not (i % 5 == 0 and (i % 45 == 0 or (price_files.to_date(bar.day) + ONE_DATE).day == 1))]
+        for time_frame, period in (0x30003, 'Month'), (0x40002, 'Month'), (0x50002, 'Year'):
+            opens = dict((PERIODS[period](group[0].day), group[0].open) for group in grouped(bars, period))
+            source = 'return %s.Open[0]' % period
+            # The bar belongs to the period of its first day, as on a chart, whether or not it was read as the
+            # newest. The run that has not read it may wait longer for the days that make the period.
+            for first in '', 'tried(Opening, 0); ':
+                del self.calls[:]
+                root = self.root(Opening=source)
+                seen = self.run_script(first + 'calls.append((Date[0], tried(Opening, 2)))', root,
+                                       {'Opening': root.indicator('Opening'), 'tried': tried}, bars,
+                                       time_frame=time_frame, first_day=bars[0].day)
+                days = sorted(seen)
+                known = [(days[number - 2], seen[day]) for number, day in enumerate(days)
+                         if number >= 2 and seen[day] is not None]
+                self.assertGreater(len(known), len(days) * 3 / 4, (hex(time_frame), first))
+                self.assertEqual(known, [(day, opens[PERIODS[period](day)]) for day, _ in known],
+                                 (hex(time_frame), first))
+            with self.chart(bars, time_frame):
+                opening = self.root(Opening=source).indicator('Opening')
+                for ago in range(len(days) - 2):
+                    with window(ago):
+                        self.assertEqual(opening[2], opens[PERIODS[period](days[-3 - ago])], days[-1 - ago])
+
     def test_the_value_of_a_forming_bar_is_not_kept(self):
         bars = random_bars(60)
         root = self.root()
