@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "Simulation/SimpleTime.h"
 #include "Simulation/TimeRange.h"
@@ -18,3 +19,6 @@ inline bool IsInBars(const CTimeRange& Sessions, const CSimpleTime& Time, bool b
 /// whose session has begun by `To`. A length of a day or more gives one bar a day.
 std::uint64_t NumSessionBars(const CTimeRange& Sessions, std::uint64_t Length, const CSimpleTime& From,
                              const CSimpleTime& To);
+
+/// The last second at or before `Time` inside a session, if a session lies in the week up to it.
+std::optional<CSimpleTime> LastOpenSecond(const CTimeRange& Sessions, CSimpleTime Time);

@@ -75,3 +75,14 @@ seen.append((Time[1].Day, Time[1].Second, Volume[1], Open[1], High[1], Low[1], C
         expected = [bar for bar in grouped(self.inside(34320, 57600), 300) if bar.day == DAYS[0]]
         self.assertEqual(chart, expected)
         self.assertEqual(chart[0][:2], (DAYS[0], 34200))
+
+    def test_bars_by_count_end_with_the_last_of_the_session_before_the_end(self):
+        # Asked up to the evening, or up to the weekend, a chart gives the newest bars of the sessions before.
+        table = lib.MakeNewTimeRange()([(34200, 57600)] * 5 + [(0, 0)] * 2)
+        for time_frame, length in [(FIVE_MINUTES, 300), (HOUR, 3600)]:
+            bars = grouped(self.inside(34200, 57600), length)
+            for day, second in [(DAYS[-1], 57600), (DAYS[-1], 61200), (DAYS[-1], 86399), (SATURDAY, 86399)]:
+                for count in (1, 3, 10):
+                    end = lib.NewTime(day, second, table)
+                    chart = lib.MakeGetPrefetchedData()(self.path, time_frame, table, count, end, False)
+                    self.assertEqual([as_tuple(bar) for bar in chart], bars[-count:], (time_frame, day, second, count))
