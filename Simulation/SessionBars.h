@@ -7,10 +7,10 @@
 #include "Simulation/SimpleTime.h"
 #include "Simulation/TimeRange.h"
 
-/// Whether a record belongs to a bar at all: one outside its session belongs to none, in any time frame. A
-/// bar record at second 0 is a day's, which stands for the whole of that day's session.
-inline bool IsInBars(const CTimeRange& Sessions, const CSimpleTime& Time, bool bBarRecord) {
-  return (bBarRecord && Time.Seconds == 0) || Sessions.IsInSession(Time);
+/// Whether a record belongs to a bar at all: one outside its session belongs to none, in any time frame.
+/// Among records of days, one at second 0 stands for the whole of that day's session.
+inline bool IsInBars(const CTimeRange& Sessions, const CSimpleTime& Time, bool bDayRecords) {
+  return (bDayRecords && Time.Seconds == 0) || Sessions.IsInSession(Time);
 }
 
 /// The number of bars of `Length` seconds from the one that holds `From` up to `To`, both included, where a

@@ -9,6 +9,7 @@
 #include "Simulation/BlockFile.h"
 #include "Simulation/PeriodBuffers.h"
 #include "Simulation/Print.h"
+#include "Simulation/Reader.h"
 #include "Simulation/SessionBars.h"
 
 namespace {
@@ -53,6 +54,7 @@ private:
     // Finished bars are taken out of a ring of two, so memory follows the records and not the request.
     const auto pBuffer = MakePeriodBuffer(pTimeRange, TimeFrame);
     pBuffer->Activate(2);
+    pBuffer->bDayRecords = HoldsDayRecords(File);
     std::vector<CBar> Bars;
     CBar Bar(C24BBar(), pTimeRange);
     for (C24BBar Record; File.Read(Record);) {
