@@ -4,6 +4,7 @@
 
 #include "Simulation/PeriodBuffers.h"
 #include "Simulation/Print.h"
+#include "Simulation/Reader.h"
 #include "Simulation/TickBarBuffer.h"
 
 CSimulBarData::CSimulBarData(const std::vector<CTickerInfo>& Tickers_,
@@ -15,6 +16,10 @@ CSimulBarData::CSimulBarData(const std::vector<CTickerInfo>& Tickers_,
   for (const CTickerInfo& Info : Tickers_) {
     CHECK_INPUT(Info.Currency >= 0 && Info.Currency < std::ssize(CurrencyRates),
                 "Tickers_[i].Currency < NumCurrencies");
+  }
+  if (!bTickData) {
+    for (int T = 0; T < NumTickers(); ++T)
+      Entries[T].bDayRecords = HoldsDayRecords(CBlockFile(Tickers_[T].Path));
   }
   int Entry = NumTickers();
   for (const double Rate : CurrencyRates) Tick(Entry++, CTick{{StartDay, 0}, Rate, Rate});
@@ -100,8 +105,9 @@ ILastBarData& CSimulBarData::AddBuffer(int Ticker, unsigned TF) const {
     auto pPeriods = MakePeriodBuffer(pRange, TF);
     // Days add up to weeks, months and years, so those begin with what has been kept of the days.
     ILastBarData* pDays = FindBuffer(Ticker, Types::OneDay);
-    if (IsCalendar(TF) && pDays && TakeDays(*pPeriods, *pDays, Unread))
-      return Insert(Ticker, TF, std::move(pPeriods));
+    const bool bTookDays = IsCalendar(TF) && pDays && TakeDays(*pPeriods, *pDays, Unread);
+    pPeriods->bDayRecords = Entry.bDayRecords;
+    if (bTookDays) return Insert(Ticker, TF, std::move(pPeriods));
     pBuffer = std::move(pPeriods);
   }
   // From now on it takes every record, and it knows what it has missed.

@@ -25,6 +25,8 @@ public:
   bool HasData() const { return LatestTime.Day != 0; }
   bool HasTickerData(int T) const { return IsEntry(T) && Entries[T].LastTick.GetDay() != 0; }
   bool HasTickData() const { return bTickData; }
+  /// Whether an instrument's file holds a record per day (see `HoldsDayRecords`).
+  bool HasDayRecords(int T) const { return IsEntry(T) && Entries[T].bDayRecords; }
 
   /// Day 0 until the entry has a record. A tick without an ask does not count as the first.
   const CTick& GetFirstTick(int Ticker) const {
@@ -106,6 +108,7 @@ private:
     CTick FirstTick, LastTick;
     mutable std::vector<CTFBuffer> TFBars;  ///< a few, by increasing time frame
     unsigned ReadFrom = 0;                  ///< 0 if the run reads every record
+    bool bDayRecords = false;               ///< of a bar file that holds a record per day
   };
 
   bool IsEntry(int T) const { return T >= 0 && T < std::ssize(Entries); }

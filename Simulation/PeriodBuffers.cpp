@@ -9,7 +9,7 @@ void IBarLastBarData::Tick(const CTick&) { CHECK_INVARIANT(false, "0"); }
 
 void IBarLastBarData::Tick(const CBar& Bar) {
   // As on a chart of the same records, and as ticks outside the session belong to no bar.
-  if (bInactive || !IsInBars(*pTimeRange, Bar.Time, true)) return;
+  if (bInactive || !IsInBars(*pTimeRange, Bar.Time, bDayRecords)) return;
   const bool bNewPeriod = IsNewPeriod(Bar.Time);
   if (!bNewPeriod && Index >= 0) {
     ++NumMerges;

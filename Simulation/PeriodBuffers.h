@@ -19,6 +19,10 @@ public:
   /// The next bar of that record's period will lack its start.
   void MissedUpTo(const CTime& Time) override;
 
+  /// Its records at second 0 are days, each of which stands for its whole session, as those of an end-of-day
+  /// file and a buffer of days give them.
+  bool bDayRecords = true;
+
 protected:
   explicit IBarLastBarData(TTimeRangePtr pTimeRange) : ILastBarData(std::move(pTimeRange)) {}
 

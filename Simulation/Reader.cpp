@@ -35,6 +35,13 @@ std::int64_t FindBarDay(const CBlockFile& File, unsigned Day) {
   return Low * RecordSize;
 }
 
+bool HoldsDayRecords(const CBlockFile& File) {
+  // A file of minutes or hours may begin at midnight, but its second record then lies later that day.
+  C4BTime First, Second;
+  if (!File.ReadAt(0, First)) return true;
+  return First.GetSeconds() == 0 && (!File.ReadAt(sizeof(C24BBar), Second) || Second.GetSeconds() == 0);
+}
+
 CReader<CBar>::CReader(TTimeRangePtr pTimeRange, int Ticker, unsigned Begin, unsigned End,
                        const CBar& LastBar, const std::string& Path, std::size_t BlockSize)
     : Ticker(Ticker), Begin(Begin), End(End), LastBar(LastBar), File(Path, BlockSize), bDone(!File.IsOpen()) {

@@ -15,6 +15,10 @@
 /// The offset of a bar file's first record of `Day` or later; the end of its records when there is none.
 std::int64_t FindBarDay(const CBlockFile& File, unsigned Day);
 
+/// Whether a bar file holds a record per day, as the end-of-day files do: its first two records, or its only
+/// one, are stamped at second 0. A file that cannot be read counts as one.
+bool HoldsDayRecords(const CBlockFile& File);
+
 template <class TRecord>
 class CReader;
 

@@ -35,3 +35,12 @@ std::uint64_t NumSessionBars(const CTimeRange& Sessions, std::uint64_t Length, c
   const std::uint64_t FirstBar = From.Seconds / Length * Length;
   return FirstBar > 0 ? Count - NumBarsOn(Sessions, Length, FirstWeekDay, 0, FirstBar - 1) : Count;
 }
+
+std::optional<CSimpleTime> LastOpenSecond(const CTimeRange& Sessions, CSimpleTime Time) {
+  for (int i = 0; i <= 7; ++i, Time = {Types::DayDec(Time.Day), SecondsPerDay - 1}) {
+    const unsigned WeekDay = Types::WeekDay(Time.Day);
+    const unsigned Begin = Sessions.WeekDayBegin[WeekDay], End = Sessions.WeekDayEnd[WeekDay];
+    if (Begin < End && Time.Seconds >= Begin) return CSimpleTime{Time.Day, std::min(Time.Seconds, End - 1)};
+  }
+  return std::nullopt;
+}

@@ -2,14 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "Simulation/SimpleTime.h"
 #include "Simulation/TimeRange.h"
 
-/// Whether a record belongs to a bar at all: one outside its session belongs to none, in any time frame. A
-/// bar record at second 0 is a day's, which stands for the whole of that day's session.
-inline bool IsInBars(const CTimeRange& Sessions, const CSimpleTime& Time, bool bBarRecord) {
-  return (bBarRecord && Time.Seconds == 0) || Sessions.IsInSession(Time);
+/// Whether a record belongs to a bar at all: one outside its session belongs to none, in any time frame.
+/// Among records of days, one at second 0 stands for the whole of that day's session.
+inline bool IsInBars(const CTimeRange& Sessions, const CSimpleTime& Time, bool bDayRecords) {
+  return (bDayRecords && Time.Seconds == 0) || Sessions.IsInSession(Time);
 }
 
 /// The number of bars of `Length` seconds from the one that holds `From` up to `To`, both included, where a
@@ -18,3 +19,6 @@ inline bool IsInBars(const CTimeRange& Sessions, const CSimpleTime& Time, bool b
 /// whose session has begun by `To`. A length of a day or more gives one bar a day.
 std::uint64_t NumSessionBars(const CTimeRange& Sessions, std::uint64_t Length, const CSimpleTime& From,
                              const CSimpleTime& To);
+
+/// The last second at or before `Time` inside a session, if a session lies in the week up to it.
+std::optional<CSimpleTime> LastOpenSecond(const CTimeRange& Sessions, CSimpleTime Time);

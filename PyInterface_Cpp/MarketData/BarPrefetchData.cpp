@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "Simulation/BlockFile.h"
 #include "Simulation/PeriodBuffers.h"
 #include "Simulation/Print.h"
+#include "Simulation/Reader.h"
+#include "Simulation/SessionBars.h"
 
 namespace {
 
@@ -37,7 +40,10 @@ private:
     constexpr unsigned FirstRecordDay = 19000101;
     const std::int64_t NumWeeks = Types::DaysBetween(FirstRecordDay, End.Day) / 7 + 2;
     if (End.pRange && std::cmp_greater(Seconds, NumWeeks * End.pRange->WeekSeconds)) return {};
-    return End - static_cast<unsigned>(Seconds);
+    // Counted from an evening or a weekend, the seconds after the session's end would take the place of those
+    // of its bars.
+    const std::optional<CSimpleTime> LastOpen = End.pRange ? LastOpenSecond(*End.pRange, End) : std::nullopt;
+    return CTime(LastOpen.value_or(End), End.pRange) - static_cast<unsigned>(Seconds);
   }
 
   /// The last `NumBars` bars that the records from `Begin` to `End` make.
@@ -48,6 +54,7 @@ private:
     // Finished bars are taken out of a ring of two, so memory follows the records and not the request.
     const auto pBuffer = MakePeriodBuffer(pTimeRange, TimeFrame);
     pBuffer->Activate(2);
+    pBuffer->bDayRecords = HoldsDayRecords(File);
     std::vector<CBar> Bars;
     CBar Bar(C24BBar(), pTimeRange);
     for (C24BBar Record; File.Read(Record);) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "PyInterface_Cpp/MarketData/CompanionFile.h"
+#include "Simulation/SessionBars.h"
 #include "Simulation/TickBarBuffer.h"
 
 namespace {
@@ -13,16 +14,6 @@ constexpr unsigned MaxNumBars = 1000000;
 
 CTick Decode(const RawTick& Raw, unsigned Day) {
   return {{Day, Raw.GetSeconds()}, ChartPrice(Raw.BidPips), ChartPrice(static_cast<int>(Raw.GetAskPips()))};
-}
-
-/// The last second at or before `Time` inside a session, if a session lies in the week up to it.
-std::optional<CSimpleTime> LastOpenSecond(const CTimeRange& Sessions, CSimpleTime Time) {
-  for (int i = 0; i <= 7; ++i, Time = {Types::DayDec(Time.Day), SecondsPerDay - 1}) {
-    const unsigned WeekDay = Types::WeekDay(Time.Day);
-    const unsigned Begin = Sessions.WeekDayBegin[WeekDay], End = Sessions.WeekDayEnd[WeekDay];
-    if (Begin < End && Time.Seconds >= Begin) return CSimpleTime{Time.Day, std::min(Time.Seconds, End - 1)};
-  }
-  return std::nullopt;
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ public:
     const CSimulBarData& BarData = *pMarket->pBarData;
     const CSimpleTime& Time = BarData.GetLastTick(Ticker).Time;
     // A record outside the session is in no bar, so it begins none.
-    if (!IsInBars(*BarData.GetTimeRange(Ticker), Time, !BarData.HasTickData())) return;
+    if (!IsInBars(*BarData.GetTimeRange(Ticker), Time, BarData.HasDayRecords(Ticker))) return;
     if (IsWarm(Ticker) && NewBars.BeginsBar(Ticker, Time)) WithPython([&] { Step(Ticker); });
   }
 

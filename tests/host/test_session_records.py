@@ -75,3 +75,36 @@ seen.append((Time[1].Day, Time[1].Second, Volume[1], Open[1], High[1], Low[1], C
         expected = [bar for bar in grouped(self.inside(34320, 57600), 300) if bar.day == DAYS[0]]
         self.assertEqual(chart, expected)
         self.assertEqual(chart[0][:2], (DAYS[0], 34200))
+
+    def test_bars_by_count_end_with_the_last_of_the_session_before_the_end(self):
+        # Asked up to the evening, or up to the weekend, a chart gives the newest bars of the sessions before.
+        table = lib.MakeNewTimeRange()([(34200, 57600)] * 5 + [(0, 0)] * 2)
+        for time_frame, length in [(FIVE_MINUTES, 300), (HOUR, 3600)]:
+            bars = grouped(self.inside(34200, 57600), length)
+            for day, second in [(DAYS[-1], 57600), (DAYS[-1], 61200), (DAYS[-1], 86399), (SATURDAY, 86399)]:
+                for count in (1, 3, 10):
+                    end = lib.NewTime(day, second, table)
+                    chart = lib.MakeGetPrefetchedData()(self.path, time_frame, table, count, end, False)
+                    self.assertEqual([as_tuple(bar) for bar in chart], bars[-count:], (day, second, count))
+
+    def test_a_minute_record_at_midnight_is_outside_a_session_that_begins_later(self):
+        # Records around the clock, so that one of every day lies at midnight, before the session from 08:00. A
+        # file of days, stamped at midnight as well, has each of them in its day all the same.
+        begin, end = 28800, 61200
+        table = lib.MakeNewTimeRange()([(begin, end)] * 5 + [(0, 0)] * 2)
+        minutes = [Bar(day, minute * 60, 1.0, *([100 + minute / 100.0] * 4)) for day in DAYS[:2]
+                   for minute in range(0, 1440, 30)]
+        days = [Bar(day, 0, 5.0, 10.0 + n, 12.0 + n, 9.0 + n, 11.0 + n) for n, day in enumerate(DAYS[:2])]
+        session = [bar for bar in minutes if begin <= bar.second < end]
+        for records, kept, time_frame, length in [(minutes, session, HOUR, 3600), (minutes, session, DAY, 86400),
+                                                  (days, days, DAY, 86400)]:
+            path = write_bars(instrument_path(self.make_folder(), 'ACME'), records)
+            expected = grouped(kept, length)
+            calls, script = [], 'calls.append((Time[0].Day, Time[0].Second, Open[0]))'
+            simulation = self.backtest([(path, table, 0, None)], script, dict(calls=calls), time_frame=time_frame,
+                                       first_day=DAYS[0], last_day=DAYS[1])
+            self.launch(simulation)
+            self.assertEqual(calls, [bar[:2] + (bar.open,) for bar in expected])
+            request = [lib.NewTime(day, second, table) for day, second in ((DAYS[0], 0), (DAYS[1], 86399))]
+            chart = lib.MakeGetPrefetchedData()(path, time_frame, table, request[0], request[1], False)
+            self.assertEqual([as_tuple(bar) for bar in chart], expected)
