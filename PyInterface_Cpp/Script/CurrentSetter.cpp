@@ -45,6 +45,14 @@ CBar GetTFBar(const CTime& TFTime, const CBarRange& Bars) {
   return TFBar;
 }
 
+/// Whether any of the bars has a price.
+bool HasPrice(const CBarRange& Bars) {
+  for (const CBar& Bar : Bars) {
+    if (Bar.LastAsk != 0) return true;
+  }
+  return false;
+}
+
 /// Whether a bar rebuilt from a part of its period shows all of it: a period that has ended, which values may
 /// be kept of and persistent indicators go on from.
 bool IsWhole(const CBar& Rebuilt, const CBar& Bar) {
@@ -182,6 +190,10 @@ void CCurrentSetter::EnterChart(CBarGetter& Chart, unsigned TF, bool bGetTFBar) 
   CSimpleTime Begun = Time;
   if (Time.Day && IsHigher(TF, Chart.TimeFrame) && !Nests(Chart.TimeFrame, TF) && Start != Chart.RebuiltAt) {
     pDays = &Chart.GetSubGetter(Types::OneDay);
+    // Bars that the host gave, which the price file's days need not match, are their own record.
+    if (pDays->Bars.empty()) pDays = nullptr;
+  }
+  if (pDays) {
     DaysEnd = Start ? std::ranges::partition_point(pDays->Bars, BeganBefore(Chart.GetBar(Start - 1).Time))
                     : pDays->Bars.cend();
     const auto Own = std::ranges::partition_point(pDays->Bars, BeganBefore(Time));
@@ -197,14 +209,19 @@ void CCurrentSetter::EnterChart(CBarGetter& Chart, unsigned TF, bool bGetTFBar) 
   if (!bGetTFBar || !bHoldsFuture || Later == Sub.Bars.begin() || Time.Day == 0) return;
 
   CBar& TFBar = *std::prev(Later);
-  CBar Rebuilt;
+  std::optional<CBarRange> Days;
   if (pDays) {
     if (Later != Sub.Bars.end())
       DaysEnd = std::ranges::partition_point(pDays->Bars.cbegin(), DaysEnd, BeganBefore(Later->Time));
     const auto First = std::ranges::partition_point(pDays->Bars.cbegin(), DaysEnd, BeganBefore(TFBar.Time));
     const std::span<const CBar> Earlier =
         First == pDays->Bars.cbegin() ? pDays->GetEarlierBars(TFBar.Time) : std::span<const CBar>();
-    Rebuilt = GetTFBar(TFBar.Time, CBarRange(Earlier, std::span(First, DaysEnd)));
+    Days.emplace(Earlier, std::span(First, DaysEnd));
+    if (!HasPrice(*Days)) Days.reset();
+  }
+  CBar Rebuilt;
+  if (Days) {
+    Rebuilt = GetTFBar(TFBar.Time, *Days);
   } else {
     const auto End = Chart.Bars.end() - Start;
     auto First = End;

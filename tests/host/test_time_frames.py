@@ -191,6 +191,19 @@ class ChartTest(script_charts.TestCase):
             self.assertEqual([bar_of(Week, i) for i in range(4)],
                              [merged(week) for week in reversed(grouped(bars, 'Week'))])
 
+    def test_a_weekly_chart_whose_file_lacks_its_days_builds_its_months_of_its_own_bars(self):
+        # The host's weeks, and a price file that ends in the month before them.
+        bars, fetch = random_bars(30), lib.MakeGetPrefetchedData()
+
+        def first_to_last(bars):
+            return [lib.NewTime(bar.day, 0, None) for bar in (bars[0], bars[-1])]
+
+        weeks = fetch(self.price_file(bars), ONE_WEEK, SESSIONS, *first_to_last(bars) + [0])
+        earlier = random_bars(15, first_day=20091201)
+        fetch(self.price_file(earlier, 'EARLIER'), ONE_DAY, SESSIONS, *first_to_last(earlier) + [0])
+        with lib.NewBarGetter(ONE_WEEK, weeks), window(1):
+            self.assertEqual(Month.Open[0], bars[0].open)
+
     def test_refusals_leave_the_chart_current(self):
         bars = random_bars(30)
         with self.chart(bars, ONE_WEEK):
