@@ -1,0 +1,45 @@
+"""How a run on ticks begins: with the file's first tick where it reads from before the file, with the last tick
+before its first day where there is one."""
+import price_files
+import strategies
+from backtests import FIRST_DAY
+from price_files import Tick, weekdays
+
+AVERAGE = 'log((Time[0].Day, Close[0], sum(Close[0:12]) / 12.0))'
+
+
+class TickRunTest(strategies.StrategyCase):
+    def ticks(self, prices, first_day=FIRST_DAY, second=3600):
+        """One tick a weekday at `second`, in whole pips of a run's hundredth."""
+        return [Tick(day, second, int(price * 100), int(price * 100))
+                for day, price in zip(weekdays(first_day, len(prices)), prices)]
+
+    def test_a_run_that_begins_with_its_data_sees_only_the_bars_of_its_ticks(self):
+        # The warm-up reads from before the file: no bar comes before its first day, and its first day is whole.
+        prices = [100.0 + n for n in range(30)]
+        days = weekdays(FIRST_DAY, 30)
+        on_bars = self.run_script(AVERAGE, prices, needed_period=12)
+        on_ticks = self.run_script(AVERAGE, self.ticks(prices), needed_period=12)
+        expected = [(days[n], prices[n], sum(prices[n - 11:n + 1]) / 12) for n in range(12, 30)]
+        self.assertEqual(expected[0], (20100120, 112.0, 106.5))
+        self.assertEqual(on_bars, expected)
+        self.assertEqual(on_ticks, expected)
+
+    def test_a_run_that_begins_in_its_data_opens_at_the_last_tick_before_its_warm_up(self):
+        # Read from 13 open days before the first day: the tick of the day before that opens the bars.
+        prices = [100.0 + n for n in range(50)]
+        days = weekdays(FIRST_DAY, 50)
+        first = days[20]
+        on_ticks = self.run_script(AVERAGE, self.ticks(prices), needed_period=12, first_day=first)
+        # Every bar from the reading start on holds its own day's tick.
+        self.assertEqual(on_ticks, [(days[n], prices[n], sum(prices[n - 11:n + 1]) / 12) for n in range(20, 50)])
+
+    def test_the_first_days_ticks_are_all_read(self):
+        # Its first tick opens the day; the last gives the close.
+        ticks = [Tick(FIRST_DAY, second, price, price) for second, price in (3600, 10100), (7200, 10500),
+                 (10800, 9900), (14400, 10200)]
+        ticks += [Tick(day, 3600, 10300, 10300) for day in weekdays(FIRST_DAY, 3)[1:]]
+        seen = self.run_script('log((Time[0].Day, Open[0], High[0], Low[0], Close[0], Time[1].Day, Open[1], '
+                               'High[1], Low[1], Close[1]))', ticks)
+        self.assertEqual(seen[0], (weekdays(FIRST_DAY, 2)[1], 102.0, 103.0, 102.0, 103.0,
+                                   FIRST_DAY, 101.0, 105.0, 99.0, 102.0))
