@@ -2,6 +2,7 @@
 before its first day where there is one."""
 import price_files
 import strategies
+from host import lib
 from backtests import FIRST_DAY
 from price_files import Tick, weekdays
 
@@ -43,3 +44,25 @@ class TickRunTest(strategies.StrategyCase):
                                'High[1], Low[1], Close[1]))', ticks)
         self.assertEqual(seen[0], (weekdays(FIRST_DAY, 2)[1], 102.0, 103.0, 102.0, 103.0,
                                    FIRST_DAY, 101.0, 105.0, 99.0, 102.0))
+
+    def test_an_hourly_run_that_begins_with_its_data_has_no_bar_before_its_first_tick(self):
+        # Under a session from 09:30, the first tick at 11:05 opens the hour of 11:00, as a bar record does. On
+        # the days after it, a tick or a record at 09:35 and at 10:05 to 15:05 leaves no hour without one.
+        table = lib.MakeNewTimeRange()([(34200, 57600)] * 5 + [(0, 0)] * 2)
+        later = weekdays(FIRST_DAY, 3)[1:]
+        times = [(FIRST_DAY, hour * 3600 + 300) for hour in range(11, 16)]
+        times += [(day, second) for day in later for second in [34500] + [hour * 3600 + 300 for hour in range(10, 16)]]
+        prices = [100.0 + n for n in range(len(times))]
+        bars = [price_files.Bar(day, second, 1.0, price, price, price, price)
+                for (day, second), price in zip(times, prices)]
+        ticks = [Tick(day, second, int(price * 100), int(price * 100)) for (day, second), price in zip(times, prices)]
+        calls = {}
+        for records, write, extension in [(bars, price_files.write_bars, '.bar'),
+                                          (ticks, price_files.write_ticks, '.tic')]:
+            path = write(price_files.instrument_path(self.make_folder(), 'ACME', extension), records)
+            calls[extension] = log = []
+            script = 'log((Time[0].Day, Time[0].Second, Time[4].Second, sum(Close[0:5]) / 5.0))'
+            self.launch(self.backtest([(path, table, 0, None)], script, dict(log=log.append), needed_period=5,
+                                      time_frame=strategies.HOUR))
+        self.assertEqual(calls['.bar'][0], (later[0], 9 * 3600, 12 * 3600, 103.0))
+        self.assertEqual(calls['.tic'], calls['.bar'])
