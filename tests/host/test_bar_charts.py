@@ -92,6 +92,10 @@ class BarChartTest(TestCase):
         write_bars(self.path, daily_bars(20100104, [1.0] * 5))
         for count, days in [(4, weekdays(20100105, 4)), (5, weekdays(20100104, 5)), (9, weekdays(20100104, 5))]:
             self.assertEqual([bar.day for bar in self.get(DAY, count, self.time(20100114))], days, count)
+        # An empty file, and one whose only record lies after the end, end the search at once.
+        for bars in [], daily_bars(20100118, [1.0]):
+            write_bars(self.path, bars)
+            self.assertEqual(self.get(HOUR, 2 ** 31 - 1, self.time(20100114)), [])
 
     def test_huge_requests_cost_no_more_than_the_file_holds(self):
         bars = daily_bars(19010304, [1.0]) + daily_bars(20100104, [2.0])
