@@ -9,11 +9,16 @@ void CheckNextDay(unsigned Day, unsigned LastDay) {
   CHECK_INPUT(Day >= LastDay);
 }
 
+/// The offset of the tick stored before the first block of day `Begin` or later, or 0 where no tick is stored
+/// before that block: the file then begins there.
 std::int32_t FindTickStart(const std::string& TickPath, unsigned Begin) {
   CBlockFile DayFile(SiblingPath(TickPath, ".day"));
   CHECK_INPUT(DayFile.IsOpen(), "!!DayFile");
+  bool bTicksBefore = false;
   for (RawDayPos Entry; DayFile.Read(Entry);) {
-    if (Entry.Day >= Begin && Entry.Pos != 0) return Entry.Pos;
+    // An index that puts ticks before the day and no position at it is passed over to a day that has one.
+    if (Entry.Day >= Begin && (Entry.Pos != 0 || !bTicksBefore)) return Entry.Pos;
+    bTicksBefore = bTicksBefore || Entry.Pos != 0;
   }
   Check::FailInput("0");
 }
@@ -90,7 +95,12 @@ CReader<CTick>::CReader(int /*Ticker*/, unsigned Begin, unsigned End, int PipsPe
                         const std::string& Path, std::size_t BlockSize)
     : End(End), PipsPerUnit(PipsPerUnit), File(Path, BlockSize) {
   CHECK_INPUT(File.IsOpen(), "!!File");
-  File.Seek(FindTickStart(Path, Begin));
+  const std::int32_t Start = FindTickStart(Path, Begin);
+  File.Seek(Start);
+  // Without a tick before the first day, there is no price to open with and nothing to make bars of before
+  // the first block.
+  if (Start == 0) return;
+  Remaining = 1;
   Tick.Time.Day = Types::DayDec(Begin);
   LastDay = Types::DayDec(Tick.Time.Day);
 }

@@ -63,8 +63,9 @@ private:
 template <>
 class CReader<CTick> {
 public:
-  /// Refuses a missing tick file or index, and an index without a start for `Begin`. The first record is the
-  /// tick stored before the first day's block, dated the day before `Begin`: it gives an opening price.
+  /// Refuses a missing tick file or index, and an index without a day from `Begin` on. Where ticks are stored
+  /// before the first block of day `Begin` or later, the first record is the last of them, dated the day
+  /// before `Begin`: it gives an opening price. Where none are, the first record is the file's first tick.
   CReader(int Ticker, unsigned Begin, unsigned End, int PipsPerUnit, const std::string& Path,
           std::size_t BlockSize = CBlockFile::DefaultBlockSize);
 
@@ -88,7 +89,7 @@ private:
   unsigned End;
   double PipsPerUnit;
   CBlockFile File;
-  int Remaining = 1;     ///< ticks left in the current block
+  int Remaining = 0;     ///< ticks left in the current block
   unsigned LastDay = 0;  ///< of the last block entered
   CTick Tick;
 };

@@ -15,9 +15,11 @@ void CTickLastBarData::Tick(const CTick& Tick) {
   // A tick outside the session belongs to no bar, as on a chart of the same ticks.
   if (bInactive || !IsInBars(*pTimeRange, Tick.Time, false)) return;
   if (Index < 0) {
+    // A buffer made in mid-run knows nothing of the first day's ticks before this one: it opens the bars from
+    // the session's begin, which are not delivered. Else nothing was before this tick, nor a bar.
+    if (!bMissedRecords) return TickTF(Tick, Tick.GetSeconds() - Tick.GetSeconds() % TFSec);
     TickTF(Tick, 0);
-    // A buffer made in mid-run knows nothing of the first day's ticks before this one.
-    if (bMissedRecords) NumPartialBars = NumBarsSeen;
+    NumPartialBars = NumBarsSeen;
     return;
   }
   ++NumMerges;

@@ -7,6 +7,7 @@
 /// Builds bars from ticks. A bar opens, flat at the previous close, at every multiple of the time frame from
 /// midnight that lies inside the session, whether or not a tick falls into it; the bar in which a session
 /// begins opens with the session, stamped with its multiple. A tick outside the session belongs to no bar.
+/// The first tick that a buffer takes from the start of a run or a chart opens only the bar that holds it.
 /// Time frames of a day or more all give one bar a day, stamped at midnight.
 class CTickLastBarData final : public ILastBarData {
 public:

@@ -73,5 +73,5 @@ class Market(object):
             bids = itertools.cycle([int(price[3] * 100) for price in price_walk(0, 9973)])
             return price_files.write_ticks(path, ((day, second, bid, bid + 2) for day in days
                                                   for second, bid in itertools.izip(seconds, bids)))
-        # The file's first day only gives the run its opening price.
+        # The run begins on the file's second day, and reads the first before it.
         return self._instrument('T%d' % num_ticks, '.tic', write, days[1:], seconds[-1], TICKS_PER_DAY)

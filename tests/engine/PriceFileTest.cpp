@@ -215,8 +215,9 @@ TEST_F(Readers, AFileReplacedOrRemovedMeanwhileIsReadWholeAsItWas) {
   EXPECT_EQ(Reader.Next().GetDay(), 0);
 }
 
-TEST_F(Readers, TicksStartWithTheOneStoredBeforeTheFirstDay) {
-  WriteTicks(TickPath, {{20010104, {{1, 100, 101}, {2, 150, 175}}},
+TEST_F(Readers, TicksStartWithTheOneStoredBeforeTheFirstDayOrWithTheFilesFirst) {
+  WriteTicks(TickPath, {{20010103, {}},
+                        {20010104, {{1, 100, 101}, {2, 150, 175}}},
                         {20010108, {{Clock(23, 59, 58), 65535, 32767}}},
                         {20010109, {}},
                         {20010110, {{5, 200, 225}}},
@@ -224,8 +225,14 @@ TEST_F(Readers, TicksStartWithTheOneStoredBeforeTheFirstDay) {
   EXPECT_THAT(Quotes(20010108, 20010110),
               ElementsAre(TQuote{20010107, 2, 1.5, 1.75}, TQuote{20010108, 86398, 655.35, 327.67},
                           TQuote{20010110, 5, 2, 2.25}));
-  EXPECT_THAT(Quotes(20010101, 20010105), ElementsAre(TQuote{20001231, 2, 1.5, 1.75}))
-      << "the first block cannot be a start";
+  EXPECT_THAT(Quotes(20010109, 20010110),
+              ElementsAre(TQuote{20010108, 86398, 655.35, 327.67}, TQuote{20010110, 5, 2, 2.25}));
+  // No tick lies before the first block, so none is invented for the days before it.
+  for (const unsigned Begin : {20001201, 20010103, 20010104}) {
+    EXPECT_THAT(Quotes(Begin, 20010105),
+                ElementsAre(TQuote{20010104, 1, 1, 1.01}, TQuote{20010104, 2, 1.5, 1.75}))
+        << Begin;
+  }
 }
 
 TEST_F(Readers, MissingOrDamagedTicksAreRefused) {

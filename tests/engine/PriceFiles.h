@@ -54,8 +54,8 @@ struct CTickBlock {
   std::vector<CQuote> Quotes;
 };
 
-/// Writes a tick file and its day index, and returns the path. No reader can start at the first block: its
-/// last tick serves as the opening price of the second.
+/// Writes a tick file and its day index, and returns the path. The index gives the first block no tick before
+/// it, so a reader that starts there begins with the file's first tick.
 inline std::string WriteTicks(const std::string& Path, const std::vector<CTickBlock>& Blocks) {
   std::ofstream File(Path, std::ios::binary), Index(SiblingPath(Path, ".day"), std::ios::binary);
   std::int32_t LastTickPos = 0;

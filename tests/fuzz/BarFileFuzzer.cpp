@@ -1,6 +1,9 @@
 // Input: a request and a bar file.
 #include <chrono>
+#include <limits>
 #include <set>
+#include <span>
+#include <tuple>
 
 #include "PyInterface_Cpp/MarketData/BarPrefetchData.h"
 #include "PyInterface_Cpp/MarketData/TextExport.h"
@@ -32,6 +35,21 @@ void FuzzChart(const std::string& Path, const CRequest& Request, bool bSound) {
     });
     REQUIRE(bAccepted || !bSound);
     REQUIRE(std::ssize(Counted) <= Request.NumBars);
+    // However far the look-back reaches, it finds the newest of all the bars that the file holds up to the
+    // end. Bars of a day or more that are not of the calendar are cut from the first record read, so they may
+    // differ.
+    if (bSound && (Types::TimeFrameUnit(TF) < _TU_DAY || TF == Types::OneDay || TF == Types::OneWeek ||
+                   TF == Types::OneMonth)) {
+      std::vector<CBar> All;
+      Data.Get(All, TF, std::numeric_limits<int>::max(), Request.End, false);
+      const std::ptrdiff_t NumExpected = std::min<std::ptrdiff_t>(std::ssize(All), Request.NumBars);
+      const auto Fields = [](const CBar& Bar) {
+        return std::tuple(Bar.GetDay(), Bar.GetSeconds(), Bar.Volume, Bar.FirstBid, Bar.HighBid, Bar.LowBid,
+                          Bar.LastBid);
+      };
+      REQUIRE(std::ranges::equal(Counted, std::span(All).last(static_cast<std::size_t>(NumExpected)), {},
+                                 Fields, Fields));
+    }
     for (const auto& Bars : {Counted, Spanned}) {
       for (const CBar& Bar : Bars) REQUIRE(Bar.Time.IsConsistent());
       if (bSound) REQUIRE(AreInOrder(Bars) && (Bars.empty() || Bars.back().Time <= Request.End));

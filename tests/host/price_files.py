@@ -75,8 +75,8 @@ def read_bars(path):
 def write_ticks(path, ticks, empty_days=()):
     """Writes a tick file and its day index from any iterable of `Tick`s in time order; returns the path.
 
-    The first day has no tick before it, so its index position is 0 and a run cannot start there: begin the
-    ticks one day before the run, which then opens with that day's last tick.
+    The first day has no tick before it, so its index position is 0: a run that reads from that day or earlier
+    begins with the file's first tick, and one that reads from a later day opens with the last tick before it.
     Each of `empty_days` that lies before a day with ticks gets a block without any.
     """
     empty_days = sorted(empty_days)

@@ -87,10 +87,15 @@ class BarChartTest(TestCase):
                          [merged(20100104, 570 * 60, minutes[5:10]),
                           merged(20100104, 575 * 60, minutes[10:15])])
 
-    def test_a_count_looks_back_one_and_a_half_times_its_length(self):
+    def test_a_count_reaches_back_across_a_gap_to_the_bars_that_the_file_holds(self):
+        # Nothing from Monday the 11th to the end on Thursday the 14th: the bars are those of the week before.
         write_bars(self.path, daily_bars(20100104, [1.0] * 5))
-        self.assertEqual([bar.day for bar in self.get(DAY, 4, self.time(20100114))],
-                         [20100106, 20100107, 20100108])
+        for count, days in [(4, weekdays(20100105, 4)), (5, weekdays(20100104, 5)), (9, weekdays(20100104, 5))]:
+            self.assertEqual([bar.day for bar in self.get(DAY, count, self.time(20100114))], days, count)
+        # An empty file, and one whose only record lies after the end, end the search at once.
+        for bars in [], daily_bars(20100118, [1.0]):
+            write_bars(self.path, bars)
+            self.assertEqual(self.get(HOUR, 2 ** 31 - 1, self.time(20100114)), [])
 
     def test_huge_requests_cost_no_more_than_the_file_holds(self):
         bars = daily_bars(19010304, [1.0]) + daily_bars(20100104, [2.0])

@@ -108,3 +108,40 @@ seen.append((Time[1].Day, Time[1].Second, Volume[1], Open[1], High[1], Low[1], C
             request = [lib.NewTime(day, second, table) for day, second in ((DAYS[0], 0), (DAYS[1], 86399))]
             chart = lib.MakeGetPrefetchedData()(path, time_frame, table, request[0], request[1], False)
             self.assertEqual([as_tuple(bar) for bar in chart], expected)
+
+    def test_bars_by_count_across_a_day_without_records_are_the_last_whole_ones(self):
+        # Records on Monday and Tuesday, none on Wednesday, which the session table opens.
+        table = lib.MakeNewTimeRange()([(34200, 57600)] * 5 + [(0, 0)] * 2)
+        records = [bar for bar in minute_records() if bar.day in DAYS[:2]]
+        path = write_bars(instrument_path(self.make_folder(), 'ACME'), records)
+        tuesday = grouped([bar for bar in records if bar.day == DAYS[1] and 34200 <= bar.second < 57600], 3600)
+        for count in 1, 2, 3:
+            chart = lib.MakeGetPrefetchedData()(path, HOUR, table, count, lib.NewTime(DAYS[2], 43200, table), False)
+            self.assertEqual([as_tuple(bar) for bar in chart], tuesday[-count:], count)
+
+    def test_bars_by_count_are_the_last_that_the_file_holds_across_holidays_and_missing_hours(self):
+        begin, end = 34200, 57600
+        table = lib.MakeNewTimeRange()([(begin, end)] * 5 + [(0, 0)] * 2)
+        days = weekdays(20100104, 15)
+        holiday, outside, short = 20100113, 20100118, 20100107
+
+        def kept(day, second):
+            if day == holiday or (day == short and 39600 <= second < 50400):
+                return False
+            return day != outside or not begin <= second < end
+
+        rng = random.Random(3)
+        records = [Bar(day, second, 1.0, *([rng.randrange(100, 200) / 4.0] * 4))
+                   for day in days for second in range(32400, 59400, 60) if kept(day, second)]
+        path = write_bars(instrument_path(self.make_folder(), 'ACME'), records)
+        ends = [(20100104, 36000), (short, 45000), (short, 55000), (holiday, 43200), (20100114, 34200),
+                (outside, 43200), (20100123, 40000), (20100125, 43200)]
+        for time_frame, length in [(FIVE_MINUTES, 300), (HOUR, 3600), (2 << 16 | 2, 7200), (DAY, 86400)]:
+            for day, second in ends:
+                # The model: what lies inside the sessions up to the end, cut into bars by the clock.
+                inside = [bar for bar in records if begin <= bar.second < end and (bar.day, bar.second) <= (day, second)]
+                bars = grouped(inside, length)
+                for count in 1, 2, 3, 8, 30, 100:
+                    chart = lib.MakeGetPrefetchedData()(path, time_frame, table, count,
+                                                        lib.NewTime(day, second, table), False)
+                    self.assertEqual([as_tuple(bar) for bar in chart], bars[-count:], (time_frame, day, second, count))
