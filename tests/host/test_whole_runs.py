@@ -342,6 +342,78 @@ class ResumedLookAlikesTest(backtests.TestCase):
             resumed.Clear()
 
 
+def fill(day, second, ticker_id, shares, price):
+    return lib.NewTrade(at(day, second), ticker_id, lib._MKT, cmp(shares, 0), abs(shares), at(day, second),
+                        0.0, price, 0.0, 0.0, 1.0, 0.0)
+
+
+class RecordedItemsTest(backtests.TestCase):
+    """What a portfolio simulation does with recorded items out of order or outside its days, and says."""
+
+    def replay(self, tickers, **records):
+        simulation = backtests.new_portfolio_simulation(tickers=tickers, **records)
+        nav = lib.CreateNAV(simulation)
+        printed = self.launch(simulation, {'NAV': nav}, {'NAV': (nav, 0)}, {'Profit': lib.CreateNetPL()},
+                              error=None)
+        return simulation, simulation.PopLog(), printed
+
+    def test_trades_of_a_day_are_booked_in_time_order(self):
+        tickers = [self.instrument(name, [10.0 + index] * 5) for index, name in enumerate(['ACME', 'BOLT'])]
+        day = DAYS[2]
+        # A broker's export sorted by day and symbol: ACME at 10:00 and 15:00, BOLT at 11:00 and 14:00, and a
+        # short sale of BOLT at 09:00 of the next day that a buy at 08:00, listed after it, covers.
+        in_time = [fill(day, 36000, 0, 100, 10.0), fill(day, 39600, 1, 100, 11.0),
+                   fill(day, 50400, 1, -100, 11.5), fill(day, 54000, 0, -100, 10.5),
+                   fill(DAYS[3], 28800, 1, -50, 11.0), fill(DAYS[3], 32400, 1, 50, 10.0)]
+        exported = [in_time[index] for index in [0, 3, 1, 2, 5, 4]]
+        expected, log, _ = self.replay(tickers, trades=in_time)
+        self.assertEqual(log, '')
+        simulation, log, _ = self.replay(tickers, trades=exported)
+        self.assertEqual(log.splitlines(), [
+            'Booked in time order, before item 1 of its list: trade 2 (day %d, second 39600, instrument 1)' % day,
+            'Booked in time order, before item 1 of its list: trade 3 (day %d, second 50400, instrument 1)' % day,
+            'Booked in time order, before item 4 of its list: trade 5 (day %d, second 28800, instrument 1)'
+            % DAYS[3]])
+        self.assertFalse(simulation.HasError())
+        # Each position gained 50, as the sale at 11.0 covered at 10.0 does; the NAV counts their sum.
+        self.assertEqual(simulation.GetDistribution('Profit'), [50.0, 50.0, 50.0])
+        self.assertEqual(simulation.GetDistribution('Profit'), expected.GetDistribution('Profit'))
+        self.assertEqual(curve_of(simulation, 'NAV'), curve_of(expected, 'NAV'))
+        self.assertEqual(simulation.GetNAV(), CASH + 150)
+
+    def test_items_outside_the_days_are_logged(self):
+        acme = self.instrument('ACME', [10.0] * 60)
+        # Reading begins 14 days before the first trade, on a day 30 days in: the deposit of the first day is
+        # booked there. The sale comes after the last day, and the deposit without a time, listed last, first.
+        first_trade, last_day = DAYS[22], DAYS[40]
+        self.assertEqual((first_trade, last_day), (20100203, 20100301))
+        records = dict(trades=[fill(first_trade, 0, 0, 100, 10.0), fill(DAYS[45], 0, 0, -100, 10.0)],
+                       dividends=[lib.NewDividend(at(DAYS[30]), 0, lib._LONG, 100, 0.5, 0.0, 1.0)],
+                       transactions=[lib.NewTransaction(at(FIRST_DAY), lib._TRA_CASH, 1000.0, 1.0),
+                                     lib.NewTransaction(at(DAYS[35]), lib._TRA_FEE, -5.0, 1.0),
+                                     lib.NewTransaction(at(0), lib._TRA_CASH, 300.0, 1.0)])
+        simulation, log, _ = self.replay([acme], last_day=last_day, **records)
+        self.assertFalse(simulation.HasError())
+        self.assertEqual(log.splitlines(), [
+            'Booked at the first day end, 20100120, having no time: transaction 2 (day 0)',
+            'Booked at the first day end, 20100120, after its day: transaction 0 (day 20100104)',
+            'Not booked, after the last day end, 20100301: trade 1 (day %d, second 0, instrument 0)' % DAYS[45]])
+        self.assertEqual(curve_of(simulation, 'NAV')[0], (20100120, CASH + 1300))
+        self.assertEqual((len(simulation.GetOpenPositions()), simulation.GetNAV()), (1, CASH + 1300 + 50 - 5))
+
+        # A price file that ends before the first day: nothing is read, and nothing booked.
+        old = self.instrument('OLD', [10.0] * 5, 20091201)
+        simulation, log, _ = self.replay([old], first_day=FIRST_DAY, last_day=last_day, **records)
+        self.assertEqual(log.splitlines(), [
+            'Not booked, as the run read no records: trade 0 (day 20100203, second 0, instrument 0)',
+            'Not booked, as the run read no records: trade 1 (day %d, second 0, instrument 0)' % DAYS[45],
+            'Not booked, as the run read no records: dividend 0 (day %d, instrument 0)' % DAYS[30],
+            'Not booked, as the run read no records: transaction 2 (day 0)',
+            'Not booked, as the run read no records: transaction 0 (day 20100104)',
+            'Not booked, as the run read no records: transaction 1 (day %d)' % DAYS[35]])
+        self.assertEqual(simulation.GetNAV(), CASH)
+
+
 class HandCheckedRunTest(backtests.TestCase):
     def test_a_tick_backtest_pays_the_spread(self):
         # The price never moves. Each day's first tick enters or exits, and its second fills the order.
