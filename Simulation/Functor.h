@@ -72,6 +72,9 @@ public:
   /// Whether it has a value for an evolution curve to sample.
   virtual bool IsUpdated() const { return bUpdated; }
   virtual double Result() const = 0;
+  /// For a measure by periods, the result of the period under way, once the run is done; otherwise, and for
+  /// every other measure, its result. Changes nothing.
+  virtual double RunningResult() const { return Result(); }
 
   CRelaxed<int> ResultType = 0;
   const int StateNum;  ///< The ints in its saved state; -1 if their number varies.

@@ -133,11 +133,9 @@ double CSimulOutput::GetResult(const std::string& Name) const {
   return GetNamed(Name).Result();
 }
 
-double CSimulOutput::GetUpdatedResult(const std::string& Name) const {
+double CSimulOutput::GetRunningResult(const std::string& Name) const {
   CHECK_INPUT(HasResult(Name));
-  ISimulOutput& Output = GetNamed(Name);
-  Output.Update();
-  return Output.Result();
+  return GetNamed(Name).RunningResult();
 }
 
 std::pair<TEvolution, unsigned> CSimulOutput::GetEvolution(const std::string& Name) const {

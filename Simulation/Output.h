@@ -59,8 +59,8 @@ public:
   bool HasResult(const std::string& Name) const;
   int GetType(const std::string& Name) const;
   double GetResult(const std::string& Name) const;
-  /// Updates that one measure once more first.
-  double GetUpdatedResult(const std::string& Name) const;
+  /// Of the period under way, for a measure by periods.
+  double GetRunningResult(const std::string& Name) const;
   /// The points and the tag. An unknown name has no points and tag 0.
   std::pair<TEvolution, unsigned> GetEvolution(const std::string& Name) const;
   /// An unknown name has no values.

@@ -47,6 +47,8 @@ CDividend::CDividend(const CTime& Time, int Ticker, COrder::EDirection Direction
       Commission(Commission),
       CurrencyRate(CurrencyRate) {
   CheckDirection(Direction);
+  // As a trade: a rate of 0 or below would book the payment with the wrong sign, or not at all.
+  CHECK_INPUT(NumShares >= 0 && Commission >= 0 && CurrencyRate > 0);
 }
 
 CTransaction::CTransaction(const CTime& Time, EType Type, EDirection Direction, double Amount,
@@ -54,4 +56,5 @@ CTransaction::CTransaction(const CTime& Time, EType Type, EDirection Direction, 
     : Direction(Direction), Type(Type), Time(Time), Amount(Amount), CurrencyRate(CurrencyRate) {
   CHECK_INPUT(Direction == DEBIT || Direction == CREDIT,
               "Direction==CTransaction::DEBIT || Direction==CTransaction::CREDIT");
+  CHECK_INPUT(CurrencyRate > 0);
 }

@@ -2,28 +2,70 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
+#include <string>
 #include <unordered_map>
 
 namespace {
 
-/// Walks through recorded items, which must be in order of days.
+/// How the run's log names a recorded item: by its kind and its place in the host's list, from 0.
+std::string Describe(const CTrade& Trade, std::size_t Id) {
+  return Concat("trade ", Id, " (day ", Trade.Time.Day, ", second ", Trade.Time.Seconds, ", instrument ",
+                Trade.GetTicker(), ")");
+}
+std::string Describe(const CDividend& Dividend, std::size_t Id) {
+  return Concat("dividend ", Id, " (day ", Dividend.Time.Day, ", instrument ", Dividend.Ticker, ")");
+}
+std::string Describe(const CTransaction& Transaction, std::size_t Id) {
+  return Concat("transaction ", Id, " (day ", Transaction.Time.Day, ")");
+}
+
+/// Walks through recorded items, which must be in order of days. Those of one day go in time order, keeping
+/// their order among equal times, and those without a time go first of all.
 template <class T>
 class CDateYielder {
 public:
-  explicit CDateYielder(std::vector<std::shared_ptr<const T>> Items) : Items(std::move(Items)) {}
+  struct CItem {
+    std::shared_ptr<const T> pItem;
+    std::size_t Id;                ///< Its place in the host's list.
+    std::size_t Overtakes = NONE;  ///< The first item of the list that it is booked before, if any.
+  };
+  static constexpr std::size_t NONE = std::numeric_limits<std::size_t>::max();
+
+  explicit CDateYielder(const std::vector<std::shared_ptr<const T>>& Listed) {
+    Items.reserve(Listed.size());
+    for (std::size_t Id = 0; Id < Listed.size(); ++Id) Items.push_back({Listed[Id], Id});
+    const auto DayOf = [](const CItem& Item) { return Item.pItem->Time.Day; };
+    const auto Timeless =
+        std::ranges::stable_partition(Items, [&](const CItem& Item) { return !DayOf(Item); });
+    for (auto Day = Timeless.begin(); Day != Items.end();) {
+      const auto DayEnd =
+          std::find_if(Day, Items.end(), [&](const CItem& Item) { return DayOf(Item) != DayOf(*Day); });
+      std::ranges::stable_sort(Day, DayEnd, {}, [](const CItem& Item) { return Item.pItem->Time.Seconds; });
+      Day = DayEnd;
+    }
+    std::size_t FirstLeft = NONE;  // of the items from here on
+    for (auto Item = Items.rbegin(); Item != Items.rend(); ++Item) {
+      if (FirstLeft < Item->Id) Item->Overtakes = FirstLeft;
+      FirstLeft = std::min(FirstLeft, Item->Id);
+    }
+  }
 
   /// The day of the next item; later than any day if none is left.
   unsigned NextDate() const {
-    return NextId < Items.size() ? Items[NextId]->Time.Day : std::numeric_limits<unsigned>::max();
+    return NextId < Items.size() ? Items[NextId].pItem->Time.Day : std::numeric_limits<unsigned>::max();
   }
 
-  const std::shared_ptr<const T>& GetNext() {
-    const auto& pItem = Items[NextId++];
-    CHECK_INPUT(NextDate() >= pItem->Time.Day, "NewDate >= NextDate");
-    return pItem;
+  const CItem& GetNext() {
+    const CItem& Item = Items[NextId++];
+    CHECK_INPUT(NextDate() >= Item.pItem->Time.Day, "NewDate >= NextDate");
+    return Item;
   }
 
-  const std::vector<std::shared_ptr<const T>> Items;
+  /// Those that have not been booked.
+  std::span<const CItem> Left() const { return std::span(Items).subspan(NextId); }
+
+  std::vector<CItem> Items;  ///< In the order in which they are booked.
 
 private:
   std::size_t NextId = 0;
@@ -68,26 +110,63 @@ public:
 
     // Not before the launch: until then the host may still give its trades their instruments.
     if (FirstTradeDays.empty())
-      for (const auto& pTrade : TradeYielder.Items)
-        FirstTradeDays.try_emplace(pTrade->GetTicker(), pTrade->Time.Day);
+      for (const auto& Trade : TradeYielder.Items)
+        FirstTradeDays.try_emplace(Trade.pItem->GetTicker(), Trade.pItem->Time.Day);
     const auto Found = FirstTradeDays.find(Ticker);
     if (Found == FirstTradeDays.end()) return LastDay;
     return std::max(FirstDay, Types::SubDate(Found->second, NumDaysBeforeTrade));
   }
 
   void PostDayEnd(unsigned Day) override {
+    if (!FirstDayEnd) FirstDayEnd = Day;
     while (true) {
       const unsigned Due =
           std::min({TradeYielder.NextDate(), DividendYielder.NextDate(), TransactionYielder.NextDate()});
       if (Due > Day) break;
-      if (TradeYielder.NextDate() == Due) ReplayTrade(TradeYielder.GetNext());
-      if (DividendYielder.NextDate() == Due) pAccount->ProcessDividend(DividendYielder.GetNext());
-      if (TransactionYielder.NextDate() == Due) pAccount->ProcessTransaction(TransactionYielder.GetNext());
+      if (TradeYielder.NextDate() == Due) ReplayTrade(Book(TradeYielder, Day));
+      if (DividendYielder.NextDate() == Due) pAccount->ProcessDividend(Book(DividendYielder, Day));
+      if (TransactionYielder.NextDate() == Due) pAccount->ProcessTransaction(Book(TransactionYielder, Day));
     }
+    LastDayEnd = Day;
     ISimulState::PostDayEnd(Day);
   }
 
+  void PostRun() override {
+    ReportLeft(TradeYielder);
+    ReportLeft(DividendYielder);
+    ReportLeft(TransactionYielder);
+  }
+
 private:
+  /// The next item, with a line in the log if it is booked out of its day or out of the host's order.
+  template <class T>
+  const std::shared_ptr<const T>& Book(CDateYielder<T>& Yielder, unsigned Day) {
+    const auto& Item = Yielder.GetNext();
+    const T& Booked = *Item.pItem;
+    if (!Booked.Time.Day)
+      Log << "Booked at the first day end, " << Day << ", having no time: " << Describe(Booked, Item.Id)
+          << '\n';
+    else if (Booked.Time.Day < FirstDayEnd)
+      Log << "Booked at the first day end, " << Day << ", after its day: " << Describe(Booked, Item.Id)
+          << '\n';
+    else if (Item.Overtakes != Yielder.NONE)
+      Log << "Booked in time order, before item " << Item.Overtakes
+          << " of its list: " << Describe(Booked, Item.Id) << '\n';
+    return Item.pItem;
+  }
+
+  /// A line in the log for each item that the run has not reached.
+  template <class T>
+  void ReportLeft(const CDateYielder<T>& Yielder) {
+    for (const auto& Item : Yielder.Left()) {
+      if (LastDayEnd)
+        Log << "Not booked, after the last day end, " << LastDayEnd << ": ";
+      else
+        Log << "Not booked, as the run read no records: ";
+      Log << Describe(*Item.pItem, Item.Id) << '\n';
+    }
+  }
+
   void ReplayTrade(const std::shared_ptr<const CTrade>& pTrade) {
     const double Balance = pAccount->GetBalance();
     pTrade->AccountBalance = Balance;
@@ -100,6 +179,7 @@ private:
   CDateYielder<CDividend> DividendYielder;
   CDateYielder<CTransaction> TransactionYielder;
   std::unordered_map<int, unsigned> FirstTradeDays;  ///< By instrument.
+  unsigned FirstDayEnd = 0, LastDayEnd = 0;          ///< 0 before the first.
 };
 
 }  // namespace

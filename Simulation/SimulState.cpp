@@ -74,6 +74,7 @@ void ISimulState::Start() {
 }
 
 void ISimulState::Stop(bool bError) {
+  if (!bError && IsRunning() && !pStateLock->bStop) PostRun();
   if (!IsDone()) ElapsedMs = NowMs() - StartMs;
   pStateLock->bRunning = false;
   pStateLock->bEnded = true;

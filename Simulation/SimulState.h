@@ -62,6 +62,8 @@ public:
   virtual unsigned GetTickerEnd(int /*Ticker*/) const { return LastDay; }
   /// The day-end step, given the day that has ended.
   virtual void PostDayEnd(unsigned Day);
+  /// After the last day end of a run that has come to the end of its records: not after a stop or an error.
+  virtual void PostRun() {}
 
   /// Replaces the result container. Refused while the run is going on. Takes the state lock.
   void SetOutput(const TOutputs& Outputs, const TEvolutions& Evolutions, const TDistributions& Distributions);

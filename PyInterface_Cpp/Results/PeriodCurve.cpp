@@ -36,9 +36,7 @@ TEvolution ByPeriod(EPeriod Period, const TEvolution& Samples, const CSimulOutpu
 
   CHECK_INPUT(Output.HasResult(Name), "pOutput->HasResult(Name)");
   unsigned Start = PeriodStart(Period, Samples.back().first.Day);
-  // An update in the middle of a period's first day would begin the period there, and so change the results.
-  const bool bRunning = Output.pStateLock->bRunning;
-  AppendEvolutionPoint(Points, Start, bRunning ? Output.GetResult(Name) : Output.GetUpdatedResult(Name));
+  AppendEvolutionPoint(Points, Start, Output.GetRunningResult(Name));
   while (Period == EPeriod::MONTH && MonthOf(Start) < 12) AppendEvolutionPoint(Points, Start += 100, 0.0);
   return Points;
 }

@@ -9,6 +9,7 @@
 /// The points and the tag of a curve as the host gets them, to be called under the state lock.
 ///
 /// "YearROI", "YearProfit", "MonthROI" and "MonthProfit" give each finished period's result at its first day,
-/// then that of the running period, for which the output of the same name is updated, and then 0 for the
-/// months that are left of its year. Any other curve comes as it was sampled.
+/// then that of the running period, from the output of the same name, and then 0 for the months that are left
+/// of its year. The running period has its own value once the run is done; until then it repeats the one
+/// before. Any other curve comes as it was sampled. Nothing is updated.
 std::pair<TEvolution, unsigned> GetReportedEvolution(const CSimulOutput& Output, const std::string& Name);

@@ -17,25 +17,33 @@ public:
 
   void Update() override {
     const CRunVisit Simul(wpSimul, "pSimul");
+    // No period ends once the run is done: the one under way is only read, by `RunningResult`, so that a
+    // query changes no result.
+    if (Simul->bIsDone()) return;
     const unsigned Day = GetDaySeen(*Simul->GetBarData());
-    const bool bDone = Simul->bIsDone();
 
     const auto Lock = LockFields();
     const bool bNewPeriod = BeginsPeriod(Day);
     if (Period == EXDays::WEEK) LastDate = Day;
-    if (!bNewPeriod && !bDone) return;
+    if (!bNewPeriod) return;
 
     const double NAV = GetNAV(*Simul), Deposits = GetDeposits(*Simul);
     if (!bFirst) {
-      PeriodValue = PeriodResult((NAV - Deposits) - (PrevValue - PrevDeposits), PrevValue);
+      PeriodValue = SinceStart(NAV, Deposits);
       bUpdated = true;
     }
-    if (!bDone) {
-      PrevValue = NAV;
-      PrevDeposits = Deposits;
-      LastDate = Day;
-    }
+    PrevValue = NAV;
+    PrevDeposits = Deposits;
+    LastDate = Day;
     bFirst = false;
+  }
+
+  double RunningResult() const override {
+    const CRunVisit Simul(wpSimul, "pSimul");
+    if (!Simul->bIsDone()) return Result();
+    const double NAV = GetNAV(*Simul), Deposits = GetDeposits(*Simul);
+    const auto Lock = LockFields();
+    return bFirst ? PeriodValue : SinceStart(NAV, Deposits);
   }
 
   void RestoreState(const std::vector<int>& Vals, int Offset, int) override {
@@ -54,6 +62,11 @@ public:
 
 private:
   virtual double PeriodResult(double Profit, double StartNAV) const = 0;
+
+  /// The result of a period that would end now, at these figures. Call it with the fields locked.
+  double SinceStart(double NAV, double Deposits) const {
+    return PeriodResult((NAV - Deposits) - (PrevValue - PrevDeposits), PrevValue);
+  }
 
   bool BeginsPeriod(unsigned Day) const {
     if (Period == EXDays::WEEK) return !LastDate || Types::WeekDay(Day) < Types::WeekDay(LastDate);

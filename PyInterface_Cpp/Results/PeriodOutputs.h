@@ -1,6 +1,6 @@
 /// Profit and return per day, week, month and year, free of deposits. A period runs from the end of its first
 /// day with records to the end of the next period's, when its result becomes the measure's value. Once the
-/// run is done, an update gives the result of the unfinished period.
+/// run is done, the result stays that of the last whole period, and `RunningResult` gives the unfinished one.
 #pragma once
 
 #include <memory>

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -67,10 +68,13 @@ TTrades OpeningTrades(const TTrades& Trades) {
   return Opening;
 }
 
-/// Gives each tuple's values to the first of the opening trades that it names, and drops one that names none.
+/// Gives each tuple's values to an opening trade that it names, and drops one that names none. Positions
+/// opened alike, at one time and price, are told apart by their order alone: the n-th tuple that names them
+/// goes to the n-th of their opening trades, and any further one to the last.
 auto ExtractPositions(const py_list& List, const TTrades& Trades) {
-  std::map<CTradeKey, std::shared_ptr<const CTrade>> FirstTrades;
-  for (const auto& pTrade : OpeningTrades(Trades)) FirstTrades.try_emplace(KeyOf(*pTrade), pTrade);
+  std::map<CTradeKey, TTrades> FirstTrades;  // in the order of the trades
+  for (const auto& pTrade : OpeningTrades(Trades)) FirstTrades[KeyOf(*pTrade)].push_back(pTrade);
+  std::map<CTradeKey, std::size_t> NumNamed;
 
   decltype(CSimulStateData::TradePositions) Positions;
   for (int i = 0; i < List.size(); ++i) {
@@ -85,7 +89,8 @@ auto ExtractPositions(const py_list& List, const TTrades& Trades) {
                                            PosTuple[7].tofloat(), PosTuple[8].tofloat(),
                                            PosTuple[9].tofloat()};
     CheckSaved(Saved);
-    Positions[Found->second] = Saved;
+    const TTrades& Alike = Found->second;
+    Positions[Alike[std::min(NumNamed[Key]++, Alike.size() - 1)]] = Saved;
   }
   return Positions;
 }

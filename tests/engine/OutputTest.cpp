@@ -58,8 +58,10 @@ TEST(Output, DrivesEachMeasureOncePerDayAfterItsOperands) {
   EXPECT_EQ(Diary, "iF iS iT pF pS pT uF uS uT uF uS uT ");
   EXPECT_EQ(Output.GetEvolution("top"), std::pair(TEvolution{{{MONDAY + 1, 0}, 2}}, 7U));
   EXPECT_THAT(Output.GetDistribution("root"), ElementsAre(3));
-  EXPECT_EQ(Output.GetUpdatedResult("a"), 3);
+  // A query updates nothing.
+  EXPECT_EQ(Output.GetRunningResult("a"), 2);
   EXPECT_EQ(Output.GetResult("b"), 2);
+  EXPECT_EQ(Diary, "iF iS iT pF pS pT uF uS uT uF uS uT ");
 
   Desk.Trade(1, 100);
   Desk.Trade(-1, 99);

@@ -85,9 +85,11 @@ TEST(PortfolioSimulation, EndsOnItemsOutOfOrderOrOfNoInstrument) {
               Options.Transactions = {Deposit(MONDAY + 1, 1), Deposit(MONDAY, 1)};
             }),
             "NewDate >= NextDate\n");
+  // Without a trade of its own, the instrument is read on the last day only.
   EXPECT_EQ(LogOf([](auto& Options) { Options.Trades = {RecordedTrade(DefaultTime(MONDAY), -1, 1, 1)}; }),
-            "Ticker < int(Managers.size())\n");
-  EXPECT_EQ(LogOf([](auto& Options) { Options.Dividends = {Dividend(MONDAY, 1, 1)}; }),
+            "Booked at the first day end, 20100105, after its day: trade 0 (day 20100104, second 0, "
+            "instrument -1)\nTicker < int(Managers.size())\n");
+  EXPECT_EQ(LogOf([](auto& Options) { Options.Dividends = {Dividend(MONDAY + 1, 1, 1)}; }),
             "Ticker < int(Managers.size())\n");
 }
 

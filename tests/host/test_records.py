@@ -7,6 +7,7 @@ from support import TestCase, lib
 TIME, LATER, NULL = lib.NewTime(20010105, 3600, None), lib.NewTime(20010108, 0, None), lib.NewTime(0, 0, None)
 BAD_DIRECTION = 'Direction==COrder::SHORT || Direction==COrder::LONG'
 BAD_FILL = 'FillPrice > 0 && CurrencyRate > 0 && Commission >= 0 && Spread >= 0'
+BAD_DIVIDEND = 'NumShares >= 0 && Commission >= 0 && CurrencyRate > 0'
 
 
 def new_bar(volume=100):
@@ -90,7 +91,13 @@ class RecordTest(TestCase):
                 (TypeError, 'IsType(O)', lambda: new_trade(fill_time=None, price=0)),
                 (RuntimeError, 'Time.IsConsistent()', lambda: new_trade(fill_time=NULL, price=0)),
                 (RuntimeError, BAD_FILL, lambda: new_trade(price=float('nan'))),
-                (RuntimeError, BAD_FILL, lambda: new_trade(commission=-1))]:
+                (RuntimeError, BAD_FILL, lambda: new_trade(commission=-1)),
+                (RuntimeError, 'CurrencyRate > 0', lambda: lib.NewTransaction(TIME, 0, 100, 0)),
+                (RuntimeError, 'CurrencyRate > 0', lambda: lib.NewTransaction(TIME, 0, 100, -1)),
+                (RuntimeError, BAD_DIVIDEND, lambda: lib.NewDividend(TIME, 0, 1, 10, 0.5, 0, 0)),
+                (RuntimeError, BAD_DIVIDEND, lambda: lib.NewDividend(TIME, 0, 1, 10, 0.5, 0, -1.5)),
+                (RuntimeError, BAD_DIVIDEND, lambda: lib.NewDividend(TIME, 0, 1, -10, 0.5, 0, 1)),
+                (RuntimeError, BAD_DIVIDEND, lambda: lib.NewDividend(TIME, 0, 1, 10, 0.5, -2, 1))]:
             self.assertRefused(error, text, call)
 
     def test_no_record_takes_an_infinity_or_a_nan(self):
@@ -107,7 +114,9 @@ class RecordTest(TestCase):
                 ('std::isfinite(CurrencyRate)', lambda: lib.NewTransaction(TIME, 0, 1, inf)),
                 ('std::isfinite(PerShare)', lambda: lib.NewDividend(TIME, 0, 1, 1, nan, 0, 1)),
                 ('std::isfinite(Commission)', lambda: lib.NewDividend(TIME, 0, 1, 1, 1, inf, 1)),
-                ('std::isfinite(CurrencyRate)', lambda: lib.NewDividend(TIME, 0, 1, 1, 1, 0, nan)),
+                (BAD_DIVIDEND, lambda: lib.NewDividend(TIME, 0, 1, 1, 1, 0, nan)),
+                ('std::isfinite(CurrencyRate)', lambda: lib.NewDividend(TIME, 0, 1, 1, 1, 0, inf)),
+                ('CurrencyRate > 0', lambda: lib.NewTransaction(TIME, 0, 1, nan)),
                 ('std::isfinite(Price1)', lambda: lib.NewOrder(TIME, 0, lib._LMT, 1, 1, -inf, 0)),
                 ('std::isfinite(Price2)', lambda: lib.NewOrder(TIME, 0, lib._TRS, 1, 1, 0, nan)),
                 ('std::isfinite(Price1)', lambda: trade_with(Price1=nan)),

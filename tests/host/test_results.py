@@ -87,6 +87,33 @@ class ResultTest(backtests.TestCase):
         self.assertEqual([day for day, _ in curve_of(simulation, 'monthProfit')], days[22:])
         self.assertRefused(RuntimeError, 'pOutput->HasResult(Name)', simulation.GetEvolution, 'MonthROI')
 
+    def test_reading_the_running_period_changes_no_result(self):
+        # 100 shares lose 14 over June and gain 3 in July, which the run leaves unfinished.
+        days = price_files.weekdays(20100601, 29)
+        closes = [100.0] * 2 + [100.0 - step for step in range(1, 15)] + [86.0] * 10 + [87.0, 88.0, 89.0]
+        periods = ['Day', 'Week', 'Month', 'Year']
+        names = ['MonthProfit', 'MonthROI', 'YearProfit', 'YearROI']
+        for index, (period, kind) in enumerate([(p, k) for p in periods for k in 'Profit', 'ROI']):
+            simulation = self.backtest([self.instrument('ACME', closes, days[0])],
+                                       'enterLong(PositionSize=100)', first_day=days[0])
+            measure, nav = getattr(lib, 'Create' + period + kind)(simulation), lib.CreateNAV(simulation)
+            name = names[index % 4]
+            self.launch(simulation, {name: measure}, {name: (measure, 0), 'NAV': (nav, 0)})
+            before = simulation.GetResult(name), simulation.GetResultState(name)
+            curves = [simulation.GetEvolution(name) for _ in range(2)]
+            self.assertEqual((simulation.GetResult(name), simulation.GetResultState(name)), before, name)
+            self.assertEqual(curves[0], curves[1], period + kind)
+            if (period, kind) == ('Month', 'Profit'):
+                # A month runs from the end of its first day to the end of the next month's first.
+                nav_at = dict(curve_of(simulation, 'NAV'))
+                july = [day for day in days if day >= 20100701]
+                self.assertEqual(before[0], nav_at[july[0]] - nav_at[days[0]])
+                self.assertEqual(before[0], -1400)
+                self.assertEqual(curve_of(simulation, name)[:3],
+                                 [(20100601, -1400), (20100701, nav_at[july[-1]] - nav_at[july[0]]),
+                                  (20100801, 0)])
+                self.assertEqual(curve_of(simulation, name)[1][1], 300)
+
 
 class CurveExportTest(support.TestCase):
     def test_distribution_curve(self):

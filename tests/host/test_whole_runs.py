@@ -264,6 +264,156 @@ class ResumedExitsTest(backtests.TestCase):
                                                 self.instrument_at('BOLT', 7200, 3)])
 
 
+def pair_whim(ticker, day, close, held):
+    """Now and then a market and a limit entry of one side in one step, or an exit."""
+    whim = random.Random(ticker + 10 * day + int(close * 4))
+    if not held:
+        return whim.choice(['', 'long', 'short'])
+    return whim.choice(['', '', 'exit'])
+
+
+PAIR_SCRIPT = '''
+close = float(Day.Close[0])
+act = pair_whim(TickerId, Simulation.GetLastDay(), close, Position.Direction * Position.NumShares)
+if act == 'long':
+    enterLong(PositionSize=100)
+    limitLong(close, PositionSize=100, TakeProfit=1)
+elif act == 'short':
+    enterShort(PositionSize=100)
+    limitShort(close, PositionSize=100, TakeProfit=1)
+elif act == 'exit':
+    Position.exit()
+'''
+
+
+class ResumedLookAlikesTest(backtests.TestCase):
+    """Positions that open at one time and price, which only the order of the saved ones tells apart."""
+
+    def test_look_alike_positions_resume_anywhere_like_an_unbroken_run(self):
+        # Bars that rise from their low or fall from their high, where a limit entry fills alongside a market
+        # one and its take profit in the same bar, and bars as the others.
+        dice, close, prices = random.Random(5), 80.0, []
+        for _ in xrange(500):
+            first, move = close + dice.randint(-2, 2) / 4.0, dice.randint(0, 6) / 4.0
+            kind = dice.choice(['rise', 'fall', 'other'])
+            if kind == 'rise':
+                close = first + move
+                prices.append((first, close + 1.5, first, close))
+            elif kind == 'fall':
+                close = first - move
+                prices.append((first, first, close - 1.5, close))
+            else:
+                close = first + dice.choice([-1, 1]) * move
+                prices.append((first, max(first, close) + 0.5, min(first, close) - 0.5, close))
+        tickers = [self.instrument('ACME', prices)]
+
+        def run(**options):
+            simulation = self.backtest(tickers, PAIR_SCRIPT, dict(pair_whim=pair_whim), **options)
+            nav = lib.CreateNAV(simulation)
+            simulation.SetOutput({'NAV': nav}, {'NAV': (nav, 0)},
+                                 {'Best': lib.CreateFavExcursion(), 'Profit': lib.CreateNetPL()})
+            with support.captured_output():
+                simulation.Launch(0)
+            return simulation
+
+        unbroken = run()
+        made, values = trades_in_order(unbroken), save(unbroken)[2]
+        keys = collections.Counter(position[:5] for position in values)
+        self.assertGreater(sum(count > 1 for count in keys.values()), 3, 'positions opened alike')
+
+        for cut in xrange(10, 500, 10):
+            first = run(last_day=DAYS[cut - 1])
+            resumed = self.backtest(tickers, PAIR_SCRIPT, dict(pair_whim=pair_whim), first_day=DAYS[cut])
+            nav = lib.CreateNAV(resumed)
+            resumed.SetOutput({'NAV': nav}, {'NAV': (nav, 0)},
+                              {'Best': lib.CreateFavExcursion(), 'Profit': lib.CreateNetPL()})
+            with support.captured_output() as printed:
+                resumed.RestoreState(*save(first) + [{'NAV': first.GetEvolution('NAV')[0]}, None, None])
+                self.assertEqual(resumed.GetNAV(), first.GetNAV(), cut)
+                resumed.Launch(0)
+            self.assertNotIn('not found', printed.text, cut)
+            self.assertEqual(trades_in_order(resumed), made, cut)
+            self.assertEqual(save(resumed)[2], values, cut)
+            self.assertEqual(resumed.GetNAV(), unbroken.GetNAV(), cut)
+            self.assertEqual(curve_of(resumed, 'NAV'), curve_of(unbroken, 'NAV'), cut)
+            for name in 'Best', 'Profit':
+                self.assertEqual(resumed.GetDistribution(name), unbroken.GetDistribution(name), (cut, name))
+            first.Clear()
+            resumed.Clear()
+
+
+def fill(day, second, ticker_id, shares, price):
+    return lib.NewTrade(at(day, second), ticker_id, lib._MKT, cmp(shares, 0), abs(shares), at(day, second),
+                        0.0, price, 0.0, 0.0, 1.0, 0.0)
+
+
+class RecordedItemsTest(backtests.TestCase):
+    """What a portfolio simulation does with recorded items out of order or outside its days, and says."""
+
+    def replay(self, tickers, **records):
+        simulation = backtests.new_portfolio_simulation(tickers=tickers, **records)
+        nav = lib.CreateNAV(simulation)
+        printed = self.launch(simulation, {'NAV': nav}, {'NAV': (nav, 0)}, {'Profit': lib.CreateNetPL()},
+                              error=None)
+        return simulation, simulation.PopLog(), printed
+
+    def test_trades_of_a_day_are_booked_in_time_order(self):
+        tickers = [self.instrument(name, [10.0 + index] * 5) for index, name in enumerate(['ACME', 'BOLT'])]
+        day = DAYS[2]
+        # A broker's export sorted by day and symbol: ACME at 10:00 and 15:00, BOLT at 11:00 and 14:00, and a
+        # short sale of BOLT at 09:00 of the next day that a buy at 08:00, listed after it, covers.
+        in_time = [fill(day, 36000, 0, 100, 10.0), fill(day, 39600, 1, 100, 11.0),
+                   fill(day, 50400, 1, -100, 11.5), fill(day, 54000, 0, -100, 10.5),
+                   fill(DAYS[3], 28800, 1, -50, 11.0), fill(DAYS[3], 32400, 1, 50, 10.0)]
+        exported = [in_time[index] for index in [0, 3, 1, 2, 5, 4]]
+        expected, log, _ = self.replay(tickers, trades=in_time)
+        self.assertEqual(log, '')
+        simulation, log, _ = self.replay(tickers, trades=exported)
+        self.assertEqual(log.splitlines(), [
+            'Booked in time order, before item 1 of its list: trade 2 (day %d, second 39600, instrument 1)' % day,
+            'Booked in time order, before item 1 of its list: trade 3 (day %d, second 50400, instrument 1)' % day,
+            'Booked in time order, before item 4 of its list: trade 5 (day %d, second 28800, instrument 1)'
+            % DAYS[3]])
+        self.assertFalse(simulation.HasError())
+        # Each position gained 50, as the sale at 11.0 covered at 10.0 does; the NAV counts their sum.
+        self.assertEqual(simulation.GetDistribution('Profit'), [50.0, 50.0, 50.0])
+        self.assertEqual(simulation.GetDistribution('Profit'), expected.GetDistribution('Profit'))
+        self.assertEqual(curve_of(simulation, 'NAV'), curve_of(expected, 'NAV'))
+        self.assertEqual(simulation.GetNAV(), CASH + 150)
+
+    def test_items_outside_the_days_are_logged(self):
+        acme = self.instrument('ACME', [10.0] * 60)
+        # Reading begins 14 days before the first trade, on a day 30 days in: the deposit of the first day is
+        # booked there. The sale comes after the last day, and the deposit without a time, listed last, first.
+        first_trade, last_day = DAYS[22], DAYS[40]
+        self.assertEqual((first_trade, last_day), (20100203, 20100301))
+        records = dict(trades=[fill(first_trade, 0, 0, 100, 10.0), fill(DAYS[45], 0, 0, -100, 10.0)],
+                       dividends=[lib.NewDividend(at(DAYS[30]), 0, lib._LONG, 100, 0.5, 0.0, 1.0)],
+                       transactions=[lib.NewTransaction(at(FIRST_DAY), lib._TRA_CASH, 1000.0, 1.0),
+                                     lib.NewTransaction(at(DAYS[35]), lib._TRA_FEE, -5.0, 1.0),
+                                     lib.NewTransaction(at(0), lib._TRA_CASH, 300.0, 1.0)])
+        simulation, log, _ = self.replay([acme], last_day=last_day, **records)
+        self.assertFalse(simulation.HasError())
+        self.assertEqual(log.splitlines(), [
+            'Booked at the first day end, 20100120, having no time: transaction 2 (day 0)',
+            'Booked at the first day end, 20100120, after its day: transaction 0 (day 20100104)',
+            'Not booked, after the last day end, 20100301: trade 1 (day %d, second 0, instrument 0)' % DAYS[45]])
+        self.assertEqual(curve_of(simulation, 'NAV')[0], (20100120, CASH + 1300))
+        self.assertEqual((len(simulation.GetOpenPositions()), simulation.GetNAV()), (1, CASH + 1300 + 50 - 5))
+
+        # A price file that ends before the first day: nothing is read, and nothing booked.
+        old = self.instrument('OLD', [10.0] * 5, 20091201)
+        simulation, log, _ = self.replay([old], first_day=FIRST_DAY, last_day=last_day, **records)
+        self.assertEqual(log.splitlines(), [
+            'Not booked, as the run read no records: trade 0 (day 20100203, second 0, instrument 0)',
+            'Not booked, as the run read no records: trade 1 (day %d, second 0, instrument 0)' % DAYS[45],
+            'Not booked, as the run read no records: dividend 0 (day %d, instrument 0)' % DAYS[30],
+            'Not booked, as the run read no records: transaction 2 (day 0)',
+            'Not booked, as the run read no records: transaction 0 (day 20100104)',
+            'Not booked, as the run read no records: transaction 1 (day %d)' % DAYS[35]])
+        self.assertEqual(simulation.GetNAV(), CASH)
+
+
 class HandCheckedRunTest(backtests.TestCase):
     def test_a_tick_backtest_pays_the_spread(self):
         # The price never moves. Each day's first tick enters or exits, and its second fills the order.
@@ -389,6 +539,45 @@ class RestoreTest(backtests.TestCase):
         self.assertNotIn('not found', printed.text)
         # The short pays 5,200 and comes back at 50 * (2 * 104 - 100); the long pays 5,000 and is worth 50 * 100.5.
         self.assertEqual(self.simulation.GetNAV(), CASH - 5200 + 5400 - 5000 + 5025)
+
+    def test_positions_opened_alike_come_back_with_their_own_values(self):
+        # On the second bar the limit entry fills at the low, its take profit at the high, and the market entry
+        # at the open: two opening buys of one time and price. The first position is closed, the second open.
+        script = '''
+if Simulation.GetLastDay() == first_day:
+    enterLong(PositionSize=10)
+    limitLong(99.5, PositionSize=10, TakeProfit=1)
+'''
+        bars = [100.0, (99.0, 101.0, 99.0, 101.0), (101.0, 104.0, 100.0, 103.0), (103.0, 105.0, 96.0, 97.0),
+                (97.0, 98.0, 90.0, 92.0)]
+        tickers = [self.instrument('ACME', bars)]
+
+        def run(**options):
+            simulation = self.backtest(tickers, script, dict(first_day=DAYS[0]), **options)
+            self.launch(simulation, distributions={'Best': lib.CreateFavExcursion(), 'Worst':
+                                                   lib.CreateAdvExcursion()})
+            return simulation
+
+        unbroken, first = run(), run(last_day=DAYS[2])
+        saved = save(first)
+        self.assertEqual([position[:10] for position in saved[2]],
+                         [(0, 1, DAYS[1], 0, 99.0, 101.0, 0.0, 2.0, 0.0, 20.0),
+                          (0, 1, DAYS[1], 0, 99.0, 103.0, 0.0, 5.0, 0.0, 50.0)])
+        self.assertEqual(first.GetNAV(), CASH + 20 + 40)
+
+        resumed = self.backtest(tickers, script, dict(first_day=DAYS[0]), first_day=DAYS[3])
+        resumed.SetOutput({}, {}, {'Best': lib.CreateFavExcursion(), 'Worst': lib.CreateAdvExcursion()})
+        with support.captured_output() as printed:
+            resumed.RestoreState(*saved)
+        self.assertNotIn('not found', printed.text)
+        self.assertEqual((save(resumed)[2], resumed.GetNAV()), (saved[2], CASH + 60))
+        self.assertEqual(resumed.GetDistribution('Best'), [20.0])
+        with support.captured_output():
+            resumed.Launch(0)
+        self.assertEqual(resumed.GetNAV(), unbroken.GetNAV())
+        self.assertEqual(save(resumed)[2], save(unbroken)[2])
+        for name in 'Best', 'Worst':
+            self.assertEqual(resumed.GetDistribution(name), unbroken.GetDistribution(name), name)
 
     def test_a_run_refuses_a_restore_into_itself(self):
         script = '''

@@ -15,7 +15,7 @@ SPECIMENS = '''
     CBar: bar_at(at(LAST)); bar_at(at(0)); bar_at(at(24999999, 86399), NAN); bar_at(at(15000001), 0.0)
     CTransaction: NewTransaction(at(MIDDLE), _TRA_CASH, 50.0, 1.0); NewTransaction(at(0), -1, -1.7e308, 1.7e308)
     CDividend: NewDividend(at(MIDDLE), 0, 1, 5, 0.5, 0.0, 1.0)
-        NewDividend(at(0), -9, 1, -MAX_INT, -1.7e308, 1.7e308, 0.0)
+        NewDividend(at(0), -9, 1, 0, -1.7e308, 1.7e308, 5e-324)
     COrder: NewOrder(at(MIDDLE), 0, _LMT, 1, 5, 10.0, 0.0)
         NewOrder(at(0), MAX_INT, -1, 1, MAX_INT, -1.7e308, 1.7e308)
         finished.GetOpenOrders()[0]
