@@ -108,3 +108,27 @@ seen.append((Time[1].Day, Time[1].Second, Volume[1], Open[1], High[1], Low[1], C
             request = [lib.NewTime(day, second, table) for day, second in ((DAYS[0], 0), (DAYS[1], 86399))]
             chart = lib.MakeGetPrefetchedData()(path, time_frame, table, request[0], request[1], False)
             self.assertEqual([as_tuple(bar) for bar in chart], expected)
+
+    def test_a_file_of_minutes_is_told_from_a_file_of_days_by_more_than_its_first_records(self):
+        # Records around the clock whose first day holds only its midnight record, or whose first midnight
+        # record is written twice: their midnight records lie outside the session from 08:00 like any other.
+        begin, end = 28800, 61200
+        table = lib.MakeNewTimeRange()([(begin, end)] * 5 + [(0, 0)] * 2)
+        days = weekdays(20100104, 4)
+        around = [Bar(day, minute * 60, 1.0, *([100 + n + minute / 10000.0] * 4)) for n, day in enumerate(days)
+                  for minute in range(0, 1440, 30)]
+        lone_midnight = [bar for bar in around if bar.day != days[0] or bar.second == 0]
+        twice = around[:1] + around
+        for records in (lone_midnight, twice):
+            session = [bar for bar in records if begin <= bar.second < end]
+            path = write_bars(instrument_path(self.make_folder(), 'ACME'), records)
+            for time_frame, length in [(HOUR, 3600), (DAY, 86400)]:
+                expected = grouped(session, length)
+                calls, script = [], 'calls.append((Time[0].Day, Time[0].Second, Open[0]))'
+                simulation = self.backtest([(path, table, 0, None)], script, dict(calls=calls),
+                                           time_frame=time_frame, first_day=days[0], last_day=days[-1])
+                self.launch(simulation)
+                self.assertEqual(calls, [bar[:2] + (bar.open,) for bar in expected], (len(records), length))
+                request = [lib.NewTime(day, second, table) for day, second in ((days[0], 0), (days[-1], 86399))]
+                chart = lib.MakeGetPrefetchedData()(path, time_frame, table, request[0], request[1], False)
+                self.assertEqual([as_tuple(bar) for bar in chart], expected, (len(records), length))
