@@ -5,6 +5,8 @@
 #include <mutex>
 #include <type_traits>
 
+#include "Simulation/SessionBars.h"
+
 CImmortal<CFairLock> GetterMutex;
 
 namespace {
@@ -39,12 +41,16 @@ CSimulThread<T>::CSimulThread(std::shared_ptr<ISimulState> pRunState) : pState(s
     const unsigned Begin = pState->GetTickerBegin(Ticker);
     const unsigned End = pState->GetTickerEnd(Ticker);
     CSource& Source = Sources[Ticker];
+    Source.pSessions = Info.TimeRange.get();
+    Source.bReadsPrices = pState->ReadsPrices(Ticker);
+    Source.ReadFrom = std::max(Begin, pState->FirstDay);
     if constexpr (std::is_same_v<T, CBar>) {
       Source.pDispatcher = pState->MakeBarDispatcher(Ticker);
       Source.pReader = std::make_unique<CReader<CBar>>(Info.TimeRange, Ticker, Begin, End, Info.LastBar,
                                                        Info.Path, BlockSize);
       // The run goes on without its records, as without a day that the file lacks, but says why.
-      if (!Source.pReader->IsOpen()) pState->Log << "Cannot open the price file " << Info.Path << '\n';
+      Source.bOpen = Source.pReader->IsOpen();
+      if (!Source.bOpen) pState->Log << "Cannot open the price file " << Info.Path << '\n';
     } else {
       Source.pDispatcher = pState->MakeTickDispatcher(Ticker);
       Source.pReader = std::make_unique<CReader<CTick>>(
@@ -54,7 +60,7 @@ CSimulThread<T>::CSimulThread(std::shared_ptr<ISimulState> pRunState) : pState(s
   if constexpr (std::is_same_v<T, CBar>) {
     // Among files of days alone, each record comes in at its own time, as it always has.
     const auto HoldsDays = [&](int Ticker) { return pState->pBarData->HasDayRecords(Ticker); };
-    const auto IsRead = [&](int Ticker) { return Sources[Ticker].pReader->IsOpen(); };
+    const auto IsRead = [&](int Ticker) { return Sources[Ticker].bOpen; };
     bool bFiner = false;
     for (int Ticker = 0; Ticker < NumTickers; ++Ticker) bFiner |= IsRead(Ticker) && !HoldsDays(Ticker);
     for (int Ticker = 0; Ticker < NumTickers; ++Ticker)
@@ -100,7 +106,7 @@ void CSimulThread<T>::Merge(bool bLocked) {
     if constexpr (std::is_same_v<T, CBar>) Source.pReader->SeekBegin();
     if (ReadNext(Source)) Pending.push_back(Arrive(Ticker));
   }
-  if (Pending.empty()) return;
+  if (Pending.empty()) return LogFilesWithoutRecords();
   std::ranges::sort(Pending, &CWaiting::IsBefore);  // A sorted sequence is a heap.
 
   int Ticker = TakeEarliest();
@@ -129,6 +135,9 @@ void CSimulThread<T>::Merge(bool bLocked) {
       Source.bStepDue = true;
       DueTime = Key;
     }
+    if (!Source.bGaveRecord) [[unlikely]]
+      Source.bGaveRecord = Time.Day >= Source.ReadFrom &&
+                           IsInBars(*Source.pSessions, Time, State.pBarData->HasDayRecords(Ticker));
     const bool bLate = Source.bHeld;
     if (bLate) [[unlikely]] {
       Source.bHeld = false;
@@ -143,7 +152,7 @@ void CSimulThread<T>::Merge(bool bLocked) {
     } else if (!Pending.empty()) {
       Ticker = TakeEarliest();
     } else {
-      if (Due.empty() ? GoesOn() : TakeSteps(GoesOn)) EndDay(LastDay);
+      if ((Due.empty() ? GoesOn() : TakeSteps(GoesOn)) && EndDay(LastDay)) LogFilesWithoutRecords();
       return;
     }
   }
@@ -189,6 +198,18 @@ bool CSimulThread<T>::ReadNext(CSource& Source) {
   if (!Source.pRecord->Time.Day) return false;
   Source.Key = SortKey(Source.pRecord->Time);
   return true;
+}
+
+template <class T>
+void CSimulThread<T>::LogFilesWithoutRecords() {
+  for (int Ticker = 0; Ticker < std::ssize(Sources); ++Ticker) {
+    const CSource& Source = Sources[Ticker];
+    if (!Source.bOpen || !Source.bReadsPrices || Source.bGaveRecord) continue;
+    const bool bInDays = pState->pBarData->GetLastTick(Ticker).GetDay() >= Source.ReadFrom;
+    pState->Log << "The price file " << pState->Tickers[Ticker].Path << " has no record "
+                << (bInDays ? "inside its sessions " : "") << "from " << Source.ReadFrom << " to "
+                << pState->GetTickerEnd(Ticker) << '\n';
+  }
 }
 
 template <class T>

@@ -32,10 +32,15 @@ private:
     std::unique_ptr<CReader<T>> pReader;
     const T* pRecord = nullptr;  ///< The reader's own: read, and not dispatched yet.
     std::uint64_t Key = 0;       ///< Of that record, in the queue.
-    bool bStepDue = false;       ///< A record of it waits in `Due` for its strategy step.
-    bool bAtSessionEnd =
-        false;           ///< Its records at second 0 are of days, and come in when their session ends.
-    bool bHeld = false;  ///< Its day has begun, and its orders wait for the record after this one.
+    const CTimeRange* pSessions = nullptr;
+    bool bOpen = true;         ///< Its file could be opened.
+    bool bReadsPrices = true;  ///< See `ISimulState::ReadsPrices`.
+    unsigned ReadFrom = 0;     ///< The first day of the run that it is read for.
+    bool bStepDue = false;     ///< A record of it waits in `Due` for its strategy step.
+    /// Its records at second 0 are of days, and come in when their session ends.
+    bool bAtSessionEnd = false;
+    bool bHeld = false;        ///< Its day has begun, and its orders wait for the record after this one.
+    bool bGaveRecord = false;  ///< It has had a record inside its sessions from the run's first day on.
   };
 
   /// The place in the queue of one instrument's record.
@@ -58,6 +63,9 @@ private:
   bool WaitsForSessionEnd(int Ticker);
   /// Reads the next record of the instrument. False at the end of its records.
   bool ReadNext(CSource& Source);
+  /// At the end of the records, a line in the log for each file that could be opened but gave the run no
+  /// record, which is no error.
+  void LogFilesWithoutRecords();
   /// Takes the earliest record out of the queue, in exchange for a later one, and returns its instrument.
   int ExchangeEarliest(CWaiting Later);
   int TakeEarliest();
