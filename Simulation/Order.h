@@ -50,6 +50,10 @@ public:
   void CancelTickerOrders(int Ticker, const CSimpleTime& Time);
   void CancelAllOrders(const CSimpleTime& Time);
 
+  /// The orders of the instrument sent from now on wait for the record after the next (`HoldBack`).
+  void HoldBack(int Ticker) { Managers[Ticker].HoldBack(); }
+  void Release(int Ticker) { Managers[Ticker].Release(); }
+
   /// Fills what the record triggers. A record with a price of 0 is ignored; bars are read on their ask side.
   void Tick(int Ticker, const CTick& Tick) {
     CheckTicker(Ticker);

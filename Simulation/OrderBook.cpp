@@ -71,6 +71,13 @@ CTriggerQueue& CTickerOrderManager::QueueOf(const COrder& Order) {
 void CTickerOrderManager::SendOrder(const std::shared_ptr<COrder>& pOrder) {
   CheckOrder(*pOrder);
   OpenOrders.push_back(pOrder);
+  if (bHolding)
+    HeldOrders.push_back(pOrder);
+  else
+    File(pOrder);
+}
+
+void CTickerOrderManager::File(const std::shared_ptr<COrder>& pOrder) {
   if (pOrder->Type == COrder::TRS) TrailingOrders.push_back(pOrder);
   if (pOrder->Type == COrder::MKT)
     PendingOrders.push_back(pOrder);
@@ -78,8 +85,15 @@ void CTickerOrderManager::SendOrder(const std::shared_ptr<COrder>& pOrder) {
     QueueOf(*pOrder).Insert(pOrder);
 }
 
+void CTickerOrderManager::Release() {
+  bHolding = false;
+  for (const auto& pOrder : HeldOrders) File(pOrder);
+  HeldOrders.clear();
+}
+
 void CTickerOrderManager::RemoveOrder(const std::shared_ptr<COrder>& pOrder) {
   std::erase(OpenOrders, pOrder);
+  if (!HeldOrders.empty() && std::erase(HeldOrders, pOrder)) return;
   if (pOrder->Type == COrder::TRS) std::erase(TrailingOrders, pOrder);
   if (pOrder->Type == COrder::MKT)
     std::erase(PendingOrders, pOrder);

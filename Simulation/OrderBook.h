@@ -61,11 +61,17 @@ public:
   /// The same for a bar: triggered orders fill at its low or high, market orders at its open.
   void TickBar(const CTime& Time, double High, double Low, double Open);
 
+  /// From now on the orders sent wait beside the book, and neither fill nor move, until `Release` files them:
+  /// the record that comes in meanwhile began before they were sent, though it comes later.
+  void HoldBack() { bHolding = true; }
+  void Release();
+
   /// In the order sent.
   const std::vector<std::shared_ptr<COrder>>& GetOpenOrders() const { return OpenOrders; }
 
 private:
   CTriggerQueue& QueueOf(const COrder& Order);
+  void File(const std::shared_ptr<COrder>& pOrder);
   void RemoveOrder(const std::shared_ptr<COrder>& pOrder);
   void TriggerLimits(CTriggerQueue& Queue, const CTime& Time, double Price, double Spread);
   void ProcessPendingOrders(const CTime& Time, double Ask, double Bid);
@@ -76,6 +82,8 @@ private:
   std::vector<std::shared_ptr<COrder>> OpenOrders;
   std::vector<std::shared_ptr<COrder>> PendingOrders;   ///< Market orders, waiting for the next record.
   std::vector<std::shared_ptr<COrder>> TrailingOrders;  ///< Those with a level are in a stop queue as well.
+  std::vector<std::shared_ptr<COrder>> HeldOrders;      ///< Sent since `HoldBack`, in the order sent.
+  bool bHolding = false;
   CTriggerQueue BuyLimitOrders{CTriggerQueue::FALLING};
   CTriggerQueue SellStopOrders{CTriggerQueue::FALLING};
   CTriggerQueue SellLimitOrders{CTriggerQueue::RISING};

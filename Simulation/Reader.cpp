@@ -41,10 +41,16 @@ std::int64_t FindBarDay(const CBlockFile& File, unsigned Day) {
 }
 
 bool HoldsDayRecords(const CBlockFile& File) {
-  // A file of minutes or hours may begin at midnight, but its second record then lies later that day.
-  C4BTime First, Second;
-  if (!File.ReadAt(0, First)) return true;
-  return First.GetSeconds() == 0 && (!File.ReadAt(sizeof(C24BBar), Second) || Second.GetSeconds() == 0);
+  // A file of minutes or hours may begin with a day that holds only its midnight record, or with that record
+  // written twice; within a few days it shows a second record of one day or a later second.
+  constexpr std::int64_t NumLooked = 20;
+  unsigned LastDay = 0;
+  C4BTime Time;
+  for (std::int64_t N = 0; N < NumLooked && File.ReadAt(N * std::int64_t{sizeof(C24BBar)}, Time); ++N) {
+    if (Time.GetSeconds() != 0 || Time.GetDay() == LastDay) return false;
+    LastDay = Time.GetDay();
+  }
+  return true;
 }
 
 CReader<CBar>::CReader(TTimeRangePtr pTimeRange, int Ticker, unsigned Begin, unsigned End,

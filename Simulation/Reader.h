@@ -15,8 +15,9 @@
 /// The offset of a bar file's first record of `Day` or later; the end of its records when there is none.
 std::int64_t FindBarDay(const CBlockFile& File, unsigned Day);
 
-/// Whether a bar file holds a record per day, as the end-of-day files do: its first two records, or its only
-/// one, are stamped at second 0. A file that cannot be read counts as one.
+/// Whether a bar file holds a record per day, as the end-of-day files do: each of its first records, up to
+/// twenty, is stamped at second 0 and of a day of its own. A file that cannot be read counts as one. Runs and
+/// charts alike decide by it.
 bool HoldsDayRecords(const CBlockFile& File);
 
 template <class TRecord>

@@ -117,6 +117,11 @@ public:
     return std::max(FirstDay, Types::SubDate(Found->second, NumDaysBeforeTrade));
   }
 
+  /// An instrument that is never held is read for its last day only, whose record it may well lack.
+  bool ReadsPrices(int Ticker) const override {
+    return pPortfolio->GetTickerPosition(Ticker) || FirstTradeDays.contains(Ticker);
+  }
+
   void PostDayEnd(unsigned Day) override {
     if (!FirstDayEnd) FirstDayEnd = Day;
     while (true) {

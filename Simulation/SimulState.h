@@ -60,6 +60,9 @@ public:
   /// The first and the last day to read from the instrument's file.
   virtual unsigned GetTickerBegin(int Ticker) = 0;
   virtual unsigned GetTickerEnd(int /*Ticker*/) const { return LastDay; }
+  /// Whether the run reads the instrument for its prices, so that a file that gives it none is worth a line
+  /// in the log. Asked after `GetTickerBegin`.
+  virtual bool ReadsPrices(int /*Ticker*/) const { return true; }
   /// The day-end step, given the day that has ended.
   virtual void PostDayEnd(unsigned Day);
   /// After the last day end of a run that has come to the end of its records: not after a stop or an error.

@@ -5,11 +5,24 @@
 #include <mutex>
 #include <type_traits>
 
+#include "Simulation/SessionBars.h"
+
 CImmortal<CFairLock> GetterMutex;
 
 namespace {
 
-std::uint64_t SortKey(const CSimpleTime& Time) { return std::uint64_t{Time.Day} << 32 | Time.Seconds; }
+/// The place of a record in time. Seconds count double, so that a day's record that comes in at its session's
+/// end goes before the records of that second.
+std::uint64_t SortKey(const CSimpleTime& Time) {
+  return std::uint64_t{Time.Day} << 32 | std::uint64_t{Time.Seconds} << 1 | 1;
+}
+
+std::uint64_t SessionEndKey(unsigned Day, const CTimeRange& Sessions) {
+  const unsigned WeekDay = Types::WeekDay(Day);
+  // A record of a closed day is known once the day is over.
+  const unsigned End = Sessions.SessionLength(WeekDay) ? Sessions.WeekDayEnd[WeekDay] : SecondsPerDay;
+  return std::uint64_t{Day} << 32 | std::uint64_t{End} << 1;
+}
 
 }  // namespace
 
@@ -28,17 +41,30 @@ CSimulThread<T>::CSimulThread(std::shared_ptr<ISimulState> pRunState) : pState(s
     const unsigned Begin = pState->GetTickerBegin(Ticker);
     const unsigned End = pState->GetTickerEnd(Ticker);
     CSource& Source = Sources[Ticker];
+    Source.pSessions = Info.TimeRange.get();
+    Source.bReadsPrices = pState->ReadsPrices(Ticker);
+    Source.ReadFrom = std::max(Begin, pState->FirstDay);
     if constexpr (std::is_same_v<T, CBar>) {
       Source.pDispatcher = pState->MakeBarDispatcher(Ticker);
       Source.pReader = std::make_unique<CReader<CBar>>(Info.TimeRange, Ticker, Begin, End, Info.LastBar,
                                                        Info.Path, BlockSize);
       // The run goes on without its records, as without a day that the file lacks, but says why.
-      if (!Source.pReader->IsOpen()) pState->Log << "Cannot open the price file " << Info.Path << '\n';
+      Source.bOpen = Source.pReader->IsOpen();
+      if (!Source.bOpen) pState->Log << "Cannot open the price file " << Info.Path << '\n';
     } else {
       Source.pDispatcher = pState->MakeTickDispatcher(Ticker);
       Source.pReader = std::make_unique<CReader<CTick>>(
           Ticker, Begin, End, pState->pBarData->GetPipsPerUnit(Ticker), Info.Path, BlockSize);
     }
+  }
+  if constexpr (std::is_same_v<T, CBar>) {
+    // Among files of days alone, each record comes in at its own time, as it always has.
+    const auto HoldsDays = [&](int Ticker) { return pState->pBarData->HasDayRecords(Ticker); };
+    const auto IsRead = [&](int Ticker) { return Sources[Ticker].bOpen; };
+    bool bFiner = false;
+    for (int Ticker = 0; Ticker < NumTickers; ++Ticker) bFiner |= IsRead(Ticker) && !HoldsDays(Ticker);
+    for (int Ticker = 0; Ticker < NumTickers; ++Ticker)
+      Sources[Ticker].bAtSessionEnd = bFiner && IsRead(Ticker) && HoldsDays(Ticker);
   }
 }
 
@@ -78,10 +104,9 @@ void CSimulThread<T>::Merge(bool bLocked) {
     if (!GoesOn()) return;
     CSource& Source = Sources[Ticker];
     if constexpr (std::is_same_v<T, CBar>) Source.pReader->SeekBegin();
-    Source.pRecord = &Source.pReader->Next();
-    if (Source.pRecord->Time.Day) Pending.push_back(Arrive(Ticker));
+    if (ReadNext(Source)) Pending.push_back(Arrive(Ticker));
   }
-  if (Pending.empty()) return;
+  if (Pending.empty()) return LogFilesWithoutRecords();
   std::ranges::sort(Pending, &CWaiting::IsBefore);  // A sorted sequence is a heap.
 
   int Ticker = TakeEarliest();
@@ -89,13 +114,17 @@ void CSimulThread<T>::Merge(bool bLocked) {
   while (GoesOn()) {
     CSource& Source = Sources[Ticker];
     const CSimpleTime Time = Source.pRecord->Time;
-    const std::uint64_t Key = SortKey(Time);
+    const std::uint64_t Key = Source.Key;
     if (!Due.empty()) {
       const bool bOthersToCome = !Pending.empty() && Pending.front().Time == Key;
       if ((Key != DueTime || (Source.bStepDue && !bOthersToCome)) && !TakeSteps(GoesOn)) return;
     }
     if (LastDay && Time.Day > LastDay && !EndDay(LastDay)) return;
     LastDay = Time.Day;
+    if (Source.bAtSessionEnd && WaitsForSessionEnd(Ticker)) [[unlikely]] {
+      if (!Pending.empty() && Source.Key > Pending.front().Time) Ticker = ExchangeEarliest(Arrive(Ticker));
+      continue;
+    }
     if (!Pending.empty()) {
       // Among many instruments, the two records needed next have left the cache: fetch them meanwhile.
       Source.pReader->Prefetch();
@@ -106,16 +135,24 @@ void CSimulThread<T>::Merge(bool bLocked) {
       Source.bStepDue = true;
       DueTime = Key;
     }
+    if (!Source.bGaveRecord) [[unlikely]]
+      Source.bGaveRecord = Time.Day >= Source.ReadFrom &&
+                           IsInBars(*Source.pSessions, Time, State.pBarData->HasDayRecords(Ticker));
+    const bool bLate = Source.bHeld;
+    if (bLate) [[unlikely]] {
+      Source.bHeld = false;
+      State.pOrder->Release(Ticker);
+    }
+    // The orders that it sends are sent now, not at the time of a record that came in late.
     if (State.IsMarginCall()) [[unlikely]]
-      CallMargin(Time);
+      CallMargin(bLate ? std::max(Time, State.pBarData->GetLatestTime()) : Time);
 
-    Source.pRecord = &Source.pReader->Next();
-    if (const CSimpleTime& Next = Source.pRecord->Time; Next.Day) {
-      if (!Pending.empty() && SortKey(Next) > Pending.front().Time) Ticker = ExchangeEarliest(Arrive(Ticker));
+    if (ReadNext(Source)) {
+      if (!Pending.empty() && Source.Key > Pending.front().Time) Ticker = ExchangeEarliest(Arrive(Ticker));
     } else if (!Pending.empty()) {
       Ticker = TakeEarliest();
     } else {
-      if (Due.empty() ? GoesOn() : TakeSteps(GoesOn)) EndDay(LastDay);
+      if ((Due.empty() ? GoesOn() : TakeSteps(GoesOn)) && EndDay(LastDay)) LogFilesWithoutRecords();
       return;
     }
   }
@@ -152,7 +189,39 @@ bool CSimulThread<T>::EndDay(unsigned Day) {
 
 template <class T>
 auto CSimulThread<T>::Arrive(int Ticker) -> CWaiting {
-  return {SortKey(Sources[Ticker].pRecord->Time), NumArrivals++, Ticker};
+  return {Sources[Ticker].Key, NumArrivals++, Ticker};
+}
+
+template <class T>
+bool CSimulThread<T>::ReadNext(CSource& Source) {
+  Source.pRecord = &Source.pReader->Next();
+  if (!Source.pRecord->Time.Day) return false;
+  Source.Key = SortKey(Source.pRecord->Time);
+  return true;
+}
+
+template <class T>
+void CSimulThread<T>::LogFilesWithoutRecords() {
+  for (int Ticker = 0; Ticker < std::ssize(Sources); ++Ticker) {
+    const CSource& Source = Sources[Ticker];
+    if (!Source.bOpen || !Source.bReadsPrices || Source.bGaveRecord) continue;
+    const bool bInDays = pState->pBarData->GetLastTick(Ticker).GetDay() >= Source.ReadFrom;
+    pState->Log << "The price file " << pState->Tickers[Ticker].Path << " has no record "
+                << (bInDays ? "inside its sessions " : "") << "from " << Source.ReadFrom << " to "
+                << pState->GetTickerEnd(Ticker) << '\n';
+  }
+}
+
+template <class T>
+bool CSimulThread<T>::WaitsForSessionEnd(int Ticker) {
+  CSource& Source = Sources[Ticker];
+  const CSimpleTime& Time = Source.pRecord->Time;
+  if (Source.bHeld || Time.Seconds != 0) return false;
+  // What is sent from now on is sent after the day began.
+  pState->pOrder->HoldBack(Ticker);
+  Source.bHeld = true;
+  Source.Key = SessionEndKey(Time.Day, *pState->pBarData->GetTimeRange(Ticker));
+  return true;
 }
 
 template <class T>

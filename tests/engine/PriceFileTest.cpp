@@ -175,6 +175,34 @@ TEST_F(Readers, ATruncatedFileEndsWithItsLastWholeRecord) {
   }
 }
 
+TEST_F(Readers, AFileOfDaysHoldsOneRecordADayAtSecondZeroAsFarAsItIsRead) {
+  std::vector<C24BBar> Days;
+  for (unsigned Day = 20010101; Day < 20010131; ++Day) Days.push_back(FlatRecord(Day, 1));
+  std::vector<C24BBar> LateSecond = Days, SameDay = Days;
+  LateSecond.back() = {20010130, 60, 0, 1, 1, 1, 1};
+  SameDay.back() = FlatRecord(20010129, 1);
+  const std::vector<C24BBar> LoneMidnight = {
+      FlatRecord(20010101, 1), FlatRecord(20010102, 1), {20010102, 60, 0, 1, 1, 1, 1}};
+  const struct {
+    std::vector<C24BBar> Records;
+    bool bDays;
+  } Cases[] = {
+      {{}, true},
+      {{FlatRecord(20010101, 1)}, true},
+      {Days, true},
+      {{FlatRecord(20010101, 1), FlatRecord(20010101, 1), {20010101, 60, 0, 1, 1, 1, 1}}, false},
+      {LoneMidnight, false},
+      {{{20010101, 57600, 0, 1, 1, 1, 1}}, false},
+      // Past the records that decide, a file of days may hold anything.
+      {LateSecond, true},
+      {SameDay, true},
+  };
+  for (const auto& Case : Cases) {
+    WriteBars(BarPath, Case.Records);
+    EXPECT_EQ(HoldsDayRecords(CBlockFile(BarPath)), Case.bDays) << Case.Records.size();
+  }
+}
+
 TEST_F(Readers, APipeIsNoFileToWaitFor) {
   ASSERT_EQ(mkfifo(BarPath.c_str(), 0600), 0);
   EXPECT_THAT(Closes(0, Always), IsEmpty());

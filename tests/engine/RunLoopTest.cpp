@@ -2,6 +2,7 @@
 #include <random>
 
 #include "tests/engine/Runs.h"
+#include "tests/engine/Sessions.h"
 
 using testing::ElementsAre;
 using testing::EndsWith;
@@ -70,6 +71,50 @@ TEST(RunLoop, MergesManyInstrumentsLikeASortedQueueAndStepsOnceATimeIsIn) {
   Run.Launch(false);
   EXPECT_EQ(Dispatched, Expected);
   EXPECT_EQ(NumUnseen, 0);
+}
+
+TEST(RunLoop, ADayBesideFinerRecordsComesInAtItsSessionsEndAndFillsOnlyWhatWasSentBeforeItBegan) {
+  // A has a record every half hour of the session, B one a day, both from 09:30 to 16:00.
+  const unsigned Tuesday = MONDAY + 1, Wednesday = MONDAY + 2;
+  std::vector<C24BBar> Halves;
+  for (const unsigned Day : {MONDAY, Tuesday, Wednesday})
+    for (unsigned Seconds = Clock(9, 30); Seconds < Clock(16); Seconds += 1800)
+      Halves.push_back({Day, Seconds, 0, 1, 1, 1, 1});
+  const std::vector<C24BBar> Days = {
+      {MONDAY, 0, 0, 10, 12, 9, 11}, {Tuesday, 0, 0, 20, 22, 19, 21}, {Wednesday, 0, 0, 30, 32, 29, 31}};
+  const CTempFolder Folder;
+  CSimulOptions Options = OptionsWithFiles(Folder, {Halves, Days});
+  for (CTickerInfo& Info : Options.Tickers) Info.TimeRange = WeekDaySessions(Clock(9, 30), Clock(16));
+  CRun Run(Options);
+
+  std::vector<std::tuple<int, CSimpleTime, CSimpleTime>>
+      Seen;  // At each step: its instrument, A's time, B's.
+  std::shared_ptr<COrder> pLimit;
+  Run.Strategy().Step = [&](int Ticker) {
+    Seen.emplace_back(Ticker, Run.Now(0), Run.Now(1));
+    if (Ticker != 0) return;
+    // One sent before Tuesday began, one after; and a limit that Tuesday's low alone would reach.
+    if (Run.Now(0) == CSimpleTime{MONDAY, Clock(15, 30)}) Run.Buy(5, 1);
+    if (Run.Now(0) != CSimpleTime{Tuesday, Clock(10)}) return;
+    Run.Buy(7, 1);
+    pLimit = Run.GetOrder()->SendOrder(1, COrder::LMT, COrder::LONG, 1, Run.Now(1), 19.5, 0);
+  };
+  Run.Launch(false);
+
+  // A sees B's day before; B is called once A's last record of its day is in.
+  int NumEarly = 0, NumStepsOfB = 0;
+  for (const auto& [Ticker, A, B] : Seen) {
+    NumEarly += Ticker == 0 ? B.Day >= A.Day : A != CSimpleTime{B.Day, Clock(15, 30)};
+    NumStepsOfB += Ticker == 1;
+  }
+  EXPECT_EQ(NumEarly, 0);
+  EXPECT_EQ(NumStepsOfB, 3);
+  std::vector<std::tuple<unsigned, int, double>> Fills;
+  for (const auto& pPosition : Run.GetPortfolio()->GetPositions())
+    for (const auto& pTrade : pPosition->Trades)
+      Fills.emplace_back(pTrade->Time.Day, pTrade->GetNumShares(), pTrade->FillPrice);
+  EXPECT_THAT(Fills, ElementsAre(std::tuple(Tuesday, 5, 20.0), std::tuple(Wednesday, 7, 30.0)));
+  EXPECT_THAT(Run.GetOrder()->GetAllOpenOrders(), ElementsAre(pLimit));
 }
 
 TEST(RunLoop, WarmsUpWithoutTrading) {

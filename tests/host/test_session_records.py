@@ -145,3 +145,49 @@ seen.append((Time[1].Day, Time[1].Second, Volume[1], Open[1], High[1], Low[1], C
                     chart = lib.MakeGetPrefetchedData()(path, time_frame, table, count,
                                                         lib.NewTime(day, second, table), False)
                     self.assertEqual([as_tuple(bar) for bar in chart], bars[-count:], (time_frame, day, second, count))
+    def test_a_file_of_minutes_is_told_from_a_file_of_days_by_more_than_its_first_records(self):
+        # Records around the clock whose first day holds only its midnight record, or whose first midnight
+        # record is written twice: their midnight records lie outside the session from 08:00 like any other.
+        begin, end = 28800, 61200
+        table = lib.MakeNewTimeRange()([(begin, end)] * 5 + [(0, 0)] * 2)
+        days = weekdays(20100104, 4)
+        around = [Bar(day, minute * 60, 1.0, *([100 + n + minute / 10000.0] * 4)) for n, day in enumerate(days)
+                  for minute in range(0, 1440, 30)]
+        lone_midnight = [bar for bar in around if bar.day != days[0] or bar.second == 0]
+        twice = around[:1] + around
+        for records in (lone_midnight, twice):
+            session = [bar for bar in records if begin <= bar.second < end]
+            path = write_bars(instrument_path(self.make_folder(), 'ACME'), records)
+            for time_frame, length in [(HOUR, 3600), (DAY, 86400)]:
+                expected = grouped(session, length)
+                calls, script = [], 'calls.append((Time[0].Day, Time[0].Second, Open[0]))'
+                simulation = self.backtest([(path, table, 0, None)], script, dict(calls=calls),
+                                           time_frame=time_frame, first_day=days[0], last_day=days[-1])
+                self.launch(simulation)
+                self.assertEqual(calls, [bar[:2] + (bar.open,) for bar in expected], (len(records), length))
+                request = [lib.NewTime(day, second, table) for day, second in ((days[0], 0), (days[-1], 86399))]
+                chart = lib.MakeGetPrefetchedData()(path, time_frame, table, request[0], request[1], False)
+                self.assertEqual([as_tuple(bar) for bar in chart], expected, (len(records), length))
+
+    def test_a_day_beside_minutes_is_seen_once_its_session_has_ended(self):
+        # ACME has minutes, BOLT a file of days from the Friday before; both trade from 09:30 to 16:00.
+        table = lib.MakeNewTimeRange()([(34200, 57600)] * 5 + [(0, 0)] * 2)
+        closes = dict((day, 50.0 + n) for n, day in enumerate([20100101] + DAYS))
+        days = write_bars(instrument_path(self.make_folder(), 'BOLT'),
+                          [Bar(day, 0, 1.0, close - 0.5, close + 1, close - 1, close) for day, close in
+                           sorted(closes.items())])
+        last_minute = dict((bar.day, bar.close) for bar in self.inside(34200, 57600))
+        before = dict(zip(DAYS, sorted(closes.values())))
+        for time_frame in (HOUR, DAY):
+            calls = []
+            script = 'calls.append((TickerId, Time[0].Day, Tickers[1 - TickerId].Close[0]))'
+            simulation = self.backtest([(self.path, table, 0, None), (days, table, 0, None)], script,
+                                       dict(calls=calls), time_frame=time_frame, first_day=DAYS[0],
+                                       last_day=DAYS[-1])
+            self.launch(simulation)
+            # ACME sees the close of BOLT's day before; BOLT is called once ACME's day is in.
+            self.assertEqual([call for call in calls if call[0] == 0],
+                             [(0, bar.day, before[bar.day]) for bar in grouped(self.inside(34200, 57600),
+                                                                              3600 if time_frame == HOUR else 86400)])
+            self.assertEqual([call for call in calls if call[0] == 1],
+                             [(1, day, last_minute[day]) for day in DAYS])

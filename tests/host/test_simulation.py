@@ -4,6 +4,7 @@ import math
 import weakref
 
 import backtests
+import price_files
 from backtests import CASH, DAYS, FIRST_DAY, SESSIONS, at, new_backtest, new_portfolio_simulation, ticker
 from host import lib, scripts
 
@@ -126,6 +127,27 @@ class LifeTest(backtests.TestCase):
         self.assertEqual((simulation.PopLog(), flags(simulation)),
                          ('Cannot open the price file %s\n' % PATH, (1, 0, 1, 0)))
         self.assertEqual([trade[:3] for trade in backtests.fills_of(simulation)], [(DAYS[1], 1, 100)])
+
+    def test_a_price_file_that_gives_the_run_no_record_is_named_in_the_log_and_the_run_goes_on(self):
+        # Days of 2010, read for a mistyped year after or before them, or stamped at the session's end.
+        days = self.instrument('BOLT', [20.0] * 10)[0]
+        late = price_files.write_bars(price_files.instrument_path(self.make_folder(), 'CRUX'),
+                                      [bar._replace(second=57600) for bar in price_files.daily_bars(FIRST_DAY,
+                                                                                                    [20.0] * 10)])
+        until_four = lib.MakeNewTimeRange()([(34200, 57600)] * 5 + [(0, 0)] * 2)
+        for path, table, first_day, last_day, reason in [
+                (days, SESSIONS, 20110103, 20111230, 'no record from 20110103 to 20111230'),
+                (days, SESSIONS, 20090105, 20091231, 'no record from 20090105 to 20091231'),
+                (late, until_four, FIRST_DAY, DAYS[9], 'no record inside its sessions from %d to %d' % (FIRST_DAY,
+                                                                                                      DAYS[9]))]:
+            acme = self.instrument('ACME', [10.0] * 800, first_day=20090105)
+            simulation = self.backtest([(path, table, 0, None), acme], 'enterLong()', first_day=first_day,
+                                       last_day=last_day)
+            self.launch(simulation, error=None)
+            self.assertEqual((simulation.PopLog(), flags(simulation)),
+                             ('The price file %s has %s\n' % (path, reason), (1, 0, 1, 0)))
+            self.assertEqual([trade[:3] for trade in backtests.fills_of(simulation)],
+                             [(price_files.weekdays(first_day, 2)[1], 1, 100)], reason)
 
     def test_the_margin_call_factor_and_a_factor_of_0(self):
         # 4,000 shares at 50 on 100,000 of cash and a leverage of 2: at a price p the positions are worth

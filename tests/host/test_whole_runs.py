@@ -209,6 +209,22 @@ class CurrencyTest(backtests.TestCase):
             self.assertIn('Not enough cash to fill order.', ledger.printed, rates)
             self.assertGreater(sum(line.startswith('Not enough cash: ') for line in ledger.printed), 5, rates)
 
+    def test_files_of_days_under_sessions_of_their_own_trade_at_their_records_times(self):
+        # Alone, files of days come in at midnight whatever their sessions: none waits for another's end.
+        tables = [lib.MakeNewTimeRange()([session] * 5 + [(0, 0)] * 2)
+                  for session in [(34200, 57600), (0, 43200), (0, 86400)]]
+        tickers = [(self.instrument(name, list(random_bars(seed, 120)))[0], table, 0, None)
+                   for seed, name, table in zip((5, 6, 7), ['ACME', 'BOLT', 'CRUX'], tables)]
+        ledger = CashLedger(CASH, [1.0] * 3, 2)
+        curve = ledger.trade([price_files.read_bars(ticker[0]) for ticker in tickers], plan, 1.5)
+        simulation = self.backtest(tickers, PLAN_SCRIPT, dict(plan=plan), leverage=2, fixed_commission=1.5)
+        cash, nav = lib.CreateCash(simulation), lib.CreateNAV(simulation)
+        self.launch(simulation, {'Cash': cash, 'NAV': nav}, {'Cash': (cash, 0), 'NAV': (nav, 0)})
+        self.assertEqual(fills_of(simulation), sorted(ledger.fills, key=lambda fill: fill[:2]))
+        self.assertEqual([(day, value, nav) for (day, value), (_, nav) in
+                          zip(curve_of(simulation, 'Cash'), curve_of(simulation, 'NAV'))], curve)
+        self.assertGreater(len(ledger.fills), 30)
+
 
 def trades_in_order(simulation):
     """Every trade as (day, second, instrument, shares, price, commission, order type): where no two instruments
