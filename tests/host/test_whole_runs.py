@@ -421,6 +421,7 @@ class RecordedItemsTest(backtests.TestCase):
         old = self.instrument('OLD', [10.0] * 5, 20091201)
         simulation, log, _ = self.replay([old], first_day=FIRST_DAY, last_day=last_day, **records)
         self.assertEqual(log.splitlines(), [
+            'The price file %s has no record from 20100120 to %d' % (old[0], last_day),
             'Not booked, as the run read no records: trade 0 (day 20100203, second 0, instrument 0)',
             'Not booked, as the run read no records: trade 1 (day %d, second 0, instrument 0)' % DAYS[45],
             'Not booked, as the run read no records: dividend 0 (day %d, instrument 0)' % DAYS[30],
