@@ -6,7 +6,25 @@
 #include <tuple>
 #include <utility>
 
+#include "Simulation/Print.h"
+
 namespace {
+
+/// A time frame in words, such as "1 week" or "15 minutes".
+std::string InWords(unsigned TF) {
+  static constexpr const char* Units[] = {"second", "minute", "hour", "day", "week", "month", "year"};
+  const unsigned Count = Types::TimeFrameCount(TF), Unit = Types::TimeFrameUnit(TF);
+  return Concat(Count, ' ', Unit < std::size(Units) ? Units[Unit] : "unit", Count == 1 ? "" : "s");
+}
+
+/// A chart's bar stands for a whole bar of its own time frame, and holds none of a shorter one.
+void CheckNotShorter(unsigned TF, unsigned ChartTF) {
+  if (Types::SecondFactor0(TF) >= Types::SecondFactor0(ChartTF)) [[likely]]
+    return;
+  Check::FailInput(Concat("a chart reads no time frame shorter than its own: ", InWords(TF),
+                          " on a chart of ", InWords(ChartTF))
+                       .c_str());
+}
 
 /// Whether a bar of `TF` spans several of `Lower`. Five days and a week differ, though equal in seconds.
 bool IsHigher(unsigned TF, unsigned Lower) {
@@ -177,7 +195,7 @@ CCurrentSetter::~CCurrentSetter() {
 
 void CCurrentSetter::EnterChart(CBarGetter& Chart, unsigned TF, bool bGetTFBar) {
   const int Start = Chart.GetStart();
-  CHECK_INPUT(Types::SecondFactor0(TF) >= Types::SecondFactor0(Chart.TimeFrame), "NumSubTFBars");
+  CheckNotShorter(TF, Chart.TimeFrame);
   if (Chart.Bars.empty()) return;
   CBarGetter& Sub = Chart.GetSubGetter(TF);
 

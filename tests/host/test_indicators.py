@@ -238,25 +238,29 @@ class PersistenceTest(script_charts.TestCase, backtests.TestCase):
         ticks = price_files.instrument_path(self.make_folder(), 'ACME', '.tic')
         price_files.write_ticks(ticks, [(hour.day, hour.second, int(hour.close * 100), int(hour.close * 100))
                                         for hour in hours])
-        # One counter keeps a number, the other a list that it lengthens in place.
+        # One counter keeps a number, one a list that it lengthens in place, and one a number of its own type
+        # that counts in an attribute.
         root = self.root(Counter='Save.n = 1 if Init else Save.n + 1\nreturn Save.n',
                          Listed='Save.days = [] if Init else Save.days\n'
                                 'Save.days.append(Date[0])\nreturn len(Save.days)',
+                         Boxed='class Count(int): pass\n'
+                               'if Init: Save.n = Count(0); Save.n.seen = [0]\n'
+                               'Save.n.seen[0] += 1\nreturn Save.n.seen[0]',
                          Daily='return Day.Price[0]')
         average = root.indicator('Ema', period=14)
         names = dict(calls=self.calls, Counter=root.indicator('Counter', period=3),
-                     Listed=root.indicator('Listed', period=3), Ema=average)
+                     Listed=root.indicator('Listed', period=3), Boxed=root.indicator('Boxed', period=3), Ema=average)
 
         def expected(number, first):
             """Whole days from the warm-up on, and the first hour of the day in progress."""
             closes = [day[-1].close for day in days[first - 13:number]]
             count = number - first + 10
-            return days[number][0].day, count, count, ema(closes + [days[number][0].close])
+            return days[number][0].day, count, count, count, ema(closes + [days[number][0].close])
 
         for path in self.price_file(hours), ticks:
             del self.calls[:]
             self.launch(self.backtest([backtests.ticker(path)],
-                                      'calls.append((Date[0], Counter[0], Listed[0], Ema[0]))', names,
+                                      'calls.append((Date[0], Counter[0], Listed[0], Boxed[0], Ema[0]))', names,
                                       needed_period=20, first_day=days[1][0].day))
             self.assertGreater(len(self.calls), 35)
             first = [day[0].day for day in days].index(self.calls[0][0])

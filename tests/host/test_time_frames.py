@@ -207,7 +207,8 @@ class ChartTest(script_charts.TestCase):
     def test_refusals_leave_the_chart_current(self):
         bars = random_bars(30)
         with self.chart(bars, ONE_WEEK):
-            self.assertRefused(RuntimeError, 'NumSubTFBars', lambda: Day.Close[0])
+            self.assertRefused(RuntimeError, 'a chart reads no time frame shorter than its own: 1 day on a chart of '
+                               '1 week', lambda: Day.Close[0])
             self.assertRefused(RuntimeError, 'invalid id', lambda: Month.Close[10000])
             with window(6):
                 self.assertMissing(2, lambda: Month.Close[0])
