@@ -115,14 +115,18 @@ public:
   py_object CallAndStore(int Offset) const {
     const COtherReads Reads;
     py_object Value = Call(Offset);
-    SetIndicResult(Getter, Key, Offset, Value.tonum(), Reads.Any());
+    bOnOthers = Reads.Any();
+    SetIndicResult(Getter, Key, Offset, Value.tonum(), bOnOthers);
     return Value;
   }
 
-  /// The same for a persistent script. Before a bar that is still forming, it keeps a copy of what "Save"
-  /// holds after the bar before, from which the next bar goes on; without one, that bar warms up again.
+  /// The same for a persistent script. Before a bar that is still forming, or the newest bar of a script that
+  /// reads other instruments' newest bars, it keeps a copy of what "Save" holds after the bar before: the next
+  /// bar goes on from there, after that bar is computed again if it has changed or is seen otherwise now.
+  /// Without a copy, that bar warms up again.
   py_object GoOn(int Offset) const {
-    if (Getter.IsForming(Getter.GetStart() + Offset)) {
+    const int BarsAgo = Getter.GetStart() + Offset;
+    if (Getter.IsForming(BarsAgo) || (BarsAgo == 0 && NeedsBaseAtNewest(Getter, Key))) {
       if (py_object Copy = IPersistentScript::CopyOfSave(Script.CodeDict[SaveKey]))
         SetPersistentBase(Getter, Key, Offset + 1, std::move(Copy));
     }
@@ -156,7 +160,9 @@ public:
   }
 
   /// Notes that the script has run up to `Offset`.
-  void Record(int Offset) const { SetPersistentCall(Getter, Key, Offset, Script.CodeDict[SaveKey]); }
+  void Record(int Offset) const {
+    SetPersistentCall(Getter, Key, Offset, Script.CodeDict[SaveKey], bOnOthers);
+  }
 
   /// Whether the script has run up to `Offset` or further already, and its value there is still known: if the
   /// values have been cleared since, it may as well begin again.
@@ -205,6 +211,8 @@ private:
   const CIndicScript& Script;
   const CIndicKey Key;
   const CPriceScope PriceScope;
+  /// Whether the last call read other instruments' newest bars or the like.
+  mutable bool bOnOthers = false;
 };
 
 void PreProcessSlice(IBarGetter& Getter, const NFuns::CIndicSlice& Slice, int Start, int End) {

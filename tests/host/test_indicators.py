@@ -230,6 +230,32 @@ class PersistenceTest(script_charts.TestCase, backtests.TestCase):
             self.assertAgree(self.calls, [(days[day], ema(closes[start:day + 1]), ema(closes[start:day]),
                                            ema(closes[start:day - 2])) for day in range(first, len(bars))], script)
 
+    def test_a_persistent_indicator_over_another_instrument_goes_on_from_one_warm_up(self):
+        # A pair of daily instruments. The average's price is the other's close, or the ratio of the two.
+        own, other = random_bars(260), random_bars(260, seed=2)
+        root = self.root(OtherClose='return Day.T1.Close[0]', Ratio='''
+            ratio = Close[0] / Day.T1.Close[0]
+            Save.Value = ratio if Init else Save.Value + 0.25 * (ratio - Save.Value)
+            return Save.Value''')
+        prices = {'close': [bar.close for bar in other],
+                  'ratio': [mine.close / theirs.close for mine, theirs in zip(own, other)]}
+        averages = {'close': root.indicator('Ema', root.indicator('OtherClose'), 20),
+                    'ratio': root.indicator('Ratio', period=20)}
+        days = [bar.day for bar in own]
+        # Whichever item is read first warms up over the 19 bars before it.
+        for read, deepest in ('E[0] > E[1]', 0), ('E[1] < E[0]', 1):
+            for kind, closes in prices.items():
+                del self.calls[:]
+                simulation = self.backtest(
+                    [backtests.ticker(self.price_file(bars, 'T%d' % i)) for i, bars in enumerate((own, other))],
+                    'if TickerId == 0: %s; calls.append((Date[0], E[0], E[1]))' % read,
+                    dict(calls=self.calls, E=averages[kind]), needed_period=20)
+                root.bind(simulation)
+                self.launch(simulation)
+                start = days.index(self.calls[0][0]) - deepest - 19
+                self.assertAgree(self.calls, [(days[day], ema(closes[start:day + 1]), ema(closes[start:day]))
+                                              for day in range(20, len(own))], (read, kind))
+
     def test_a_persistent_indicator_goes_on_from_day_to_day_over_hourly_records_as_over_days(self):
         # Eight hours a day, as bars and as ticks. The strategy is called at the first hour of each day.
         prices = random_bars(8 * 60)
