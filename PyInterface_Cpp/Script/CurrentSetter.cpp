@@ -43,6 +43,13 @@ bool Nests(unsigned Inner, unsigned Outer) {
   }
 }
 
+/// Whether a bar of `Inner`, a calendar month or year, may end inside a bar of `Outer`, which is longer and
+/// cut by its length rather than by the calendar.
+bool CutsAcross(unsigned Inner, unsigned Outer) {
+  using namespace Types;
+  return TimeFrameCount(Inner) == 1 && TimeFrameUnit(Inner) >= _TU_MONTH && TimeFrameCount(Outer) > 1;
+}
+
 /// Tells the bars that began before `Limit`, which must outlive it.
 auto BeganBefore(const CSimpleTime& Limit) {
   return [&Limit](const CBar& Bar) { return Bar.Time < Limit; };
@@ -292,23 +299,26 @@ void CCurrentSetter::EnterRun(const TRunLink& Run, int Ticker, unsigned TF, bool
     From = Align(*pLower, Getter.Horizon, true, TF, Start);
   }
   const CSimpleTime Time = TimeOf(*pLower, From);
-  const bool bEnded = bShorter && !bStraddles;
+  // A month that a bar of several months ends in is seen as it was then, made of its days up to then.
+  const bool bCutAcross = bShorter && !bStraddles && CutsAcross(TF, pOuter->TimeFrame);
+  const bool bEnded = bShorter && !bStraddles && !bCutAcross;
   // A week that runs across months belongs to the month of its first day, as it did while it went on, and the
   // month is made of the days up to the week's end: the run keeps them from the first read on.
   std::optional<CBacktestBarGetter> Days;
   int DayFrom = 0;
   CSimpleTime Begun = Time;
-  if (!bShorter && IsHigher(TF, pLower->TimeFrame) && !Nests(pLower->TimeFrame, TF)) {
+  if (bCutAcross || (!bShorter && IsHigher(TF, pLower->TimeFrame) && !Nests(pLower->TimeFrame, TF))) {
     CBacktestBarGetter& DayGetter = Days.emplace(Types::OneDay, Getter.Ticker, Run);
     DayFrom = Align(DayGetter, Getter.Horizon, true, TF, Start);
-    Begun = FirstSince(DayGetter, DayFrom, Time, TF, Start);
+    if (!bCutAcross) Begun = FirstSince(DayGetter, DayFrom, Time, TF, Start);
   }
-  int BarsAgo = Align(Getter, bEnded ? Getter.Horizon : Begun, bEnded, pOuter->TimeFrame, Start);
+  const bool bBefore = bEnded || bCutAcross;
+  int BarsAgo = Align(Getter, bBefore ? Getter.Horizon : Begun, bBefore, pOuter->TimeFrame, Start);
   if (bEnded && GoesOnPast(TF, Getter.GetBar(BarsAgo), Getter.Horizon)) {
     if (Getter.GetBar(++BarsAgo).GetDay() == 0) Refuse(Getter, BarsAgo, pOuter->TimeFrame, Start);
   }
   Window.emplace(Getter.Stack, BarsAgo);
-  if (!bGetTFBar || !IsHigher(TF, pLower->TimeFrame)) return;
+  if (!bGetTFBar || !(bCutAcross || IsHigher(TF, pLower->TimeFrame))) return;
 
   if (Days) {
     // Only the days of this period, which may have ended before the week did.

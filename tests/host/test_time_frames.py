@@ -442,6 +442,24 @@ class BacktestTest(script_charts.TestCase, backtests.TestCase):
                     with window(ago):
                         self.assertEqual(opening[2], opens[PERIODS[period](days[-3 - ago])], days[-1 - ago])
 
+    def test_a_past_bar_of_several_months_sees_the_month_that_it_ended_in_as_it_was_then(self):
+        # Such bars are cut by their length, so they end in the middle of a month.
+        bars = random_bars(400)
+        days = [bar.day for bar in bars]
+        for time_frame in 0x50002, 0x50003:
+            del self.calls[:]
+            root = self.root(Field='return [Month.Open, Month.High, Month.Low, Month.Close, Month.Volume][field][0]')
+            fields = [root.indicator('Field', field=field) for field in range(5)]
+            # It is called at every record.
+            self.run_script('calls.append((Date[0], [tried(field, 1) for field in Fields]))', root,
+                            {'Fields': fields, 'tried': tried}, bars, time_frame=time_frame, first_day=bars[0].day)
+            known = [(day, values) for day, values in self.calls if values[0] is not None]
+            self.assertGreater(len(known), 250, hex(time_frame))
+            for day, values in known:
+                last = days.index(day) - 1
+                month = [bar for bar in bars[:last + 1] if PERIODS['Month'](bar.day) == PERIODS['Month'](days[last])]
+                self.assertEqual(values, list(merged(month)), (hex(time_frame), day))
+
     def test_the_value_of_a_forming_bar_is_not_kept(self):
         bars = random_bars(60)
         root = self.root()
