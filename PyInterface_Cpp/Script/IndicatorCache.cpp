@@ -35,9 +35,8 @@ std::optional<CSlot> FindSlot(IBarGetter& Getter, const CIndicKey& Key, int Offs
 /// A record at all, and not one of a bar that was still forming and has gone on since, or that read what
 /// the bar sees otherwise now that a step has come.
 bool StillHolds(IBarGetter& Getter, const CPersistentCall& Last) {
-  return Last.Time.Day != 0 &&
-         !(Last.bNewest && (Last.Revision != Getter.GetRevision() ||
-                            (Last.bOnOthers && Last.Step != Getter.GetStep())));
+  return Last.Time.Day != 0 && !(Last.bNewest && (Last.Revision != Getter.GetRevision() ||
+                                                  (Last.bOnOthers && Last.Step != Getter.GetStep())));
 }
 
 /// Among the bars `Newest` to `Oldest`, the one after the bar of `Time`. Bar times, for in a backtest that

@@ -41,8 +41,9 @@ bool HasGonePast(IBarGetter& Getter, const CIndicKey& Key, int Offset);
 /// past bar sees otherwise than the newest did.
 void SetPersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Offset, py_object Save, bool bOnOthers);
 
-/// Whether a call at the newest bar needs a copy of the state that it goes on from: unless the last call there
-/// read only bars that stay as they are, the next step computes that bar again as a past bar, from that state.
+/// Whether a call at the newest bar needs a copy of the state that it goes on from: unless the last call
+/// there read only bars that stay as they are, the next step computes that bar again as a past bar, from that
+/// state.
 bool NeedsBaseAtNewest(IBarGetter& Getter, const CIndicKey& Key);
 
 /// Keeps what "Save" holds after the whole bar at `Offset`, before the script goes on to a bar still

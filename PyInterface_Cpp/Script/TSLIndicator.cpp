@@ -121,9 +121,9 @@ public:
   }
 
   /// The same for a persistent script. Before a bar that is still forming, or the newest bar of a script that
-  /// reads other instruments' newest bars, it keeps a copy of what "Save" holds after the bar before: the next
-  /// bar goes on from there, after that bar is computed again if it has changed or is seen otherwise now.
-  /// Without a copy, that bar warms up again.
+  /// reads other instruments' newest bars, it keeps a copy of what "Save" holds after the bar before: the
+  /// next bar goes on from there, after that bar is computed again if it has changed or is seen otherwise
+  /// now. Without a copy, that bar warms up again.
   py_object GoOn(int Offset) const {
     const int BarsAgo = Getter.GetStart() + Offset;
     if (Getter.IsForming(BarsAgo) || (BarsAgo == 0 && NeedsBaseAtNewest(Getter, Key))) {
