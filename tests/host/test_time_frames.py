@@ -460,6 +460,16 @@ class BacktestTest(script_charts.TestCase, backtests.TestCase):
                 month = [bar for bar in bars[:last + 1] if PERIODS['Month'](bar.day) == PERIODS['Month'](days[last])]
                 self.assertEqual(values, list(merged(month)), (hex(time_frame), day))
 
+    def test_a_weekly_strategy_is_served_its_first_day_at_once(self):
+        # Its first read, at the first call or in mid-run, has the day in progress as bar 0.
+        bars = random_bars(100)
+        mondays = [week[0] for week in grouped(bars, 'Week')]
+        for first in bars[0].day, 20100301:
+            del self.calls[:]
+            seen = self.run_script('if Date[0] >= %d: calls.append((Date[0], Day.Close[0]))' % first, self.root(),
+                                   {}, bars, time_frame=ONE_WEEK, first_day=bars[0].day)
+            self.assertEqual(sorted(seen.items()), [(bar.day, bar.close) for bar in mondays if bar.day >= first])
+
     def test_the_value_of_a_forming_bar_is_not_kept(self):
         bars = random_bars(60)
         root = self.root()
