@@ -131,6 +131,24 @@ class ChartTest(script_charts.TestCase):
                 with window(ago):
                     self.assertEqual([tried(indicator, at) for indicator, at in reads], expected[bar.day], bar.day)
 
+    def test_the_newest_week_of_a_weekly_chart_sees_its_month_as_far_as_the_chart_has_got(self):
+        # The price file goes on after each chart's end. Every seventeenth day is a holiday, also a Monday.
+        bars = [bar for i, bar in enumerate(random_bars(200, first_day=20020603)) if i % 17 != 3]
+        path, fetch = self.price_file(bars), lib.MakeGetPrefetchedData()
+        begin = lib.NewTime(bars[0].day, 0, None)
+        for end in bars[55:75]:
+            chart = fetch(path, ONE_WEEK, SESSIONS, begin, lib.NewTime(end.day, 0, None), 0)
+            so_far = [bar for bar in bars if bar.day <= end.day]
+            weeks = grouped(so_far, 'Week')
+            months = dict((PERIODS['Month'](group[0].day), group) for group in grouped(so_far, 'Month'))
+            with lib.NewBarGetter(ONE_WEEK, chart):
+                for ago in range(3):
+                    # A week belongs to the month of its first day, made of its days up to the week's end.
+                    week = weeks[-1 - ago]
+                    month = [bar for bar in months[PERIODS['Month'](week[0].day)] if bar.day <= week[-1].day]
+                    with window(ago):
+                        self.assertEqual(bar_of(Month, 0), merged(month), (end.day, ago))
+
     def test_a_chart_that_begins_in_mid_month_rebuilds_the_month_from_its_first_day(self):
         bars = random_bars(300, first_day=20100101)
         skip = [bar.day % 100 for bar in bars].index(20)
