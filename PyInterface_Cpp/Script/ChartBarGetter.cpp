@@ -30,6 +30,15 @@ CBarRange CBarGetter::GetBars(int BarsAgo, int NumBars) {
 
 IndicResultMap* CBarGetter::GetResults() { return GetChartResults(TimeFrame, bFetched); }
 
+CIndicatorMap<CPersistentCall>& CBarGetter::GetPersistentCalls() {
+  if (ResultsGeneration != ChartResultsGeneration()) {
+    ResultsGeneration = ChartResultsGeneration();
+    // The "Save" objects go last: releasing them may run Python code.
+    const auto Old = std::exchange(PersistentCalls, {});
+  }
+  return PersistentCalls;
+}
+
 CBarGetter& CBarGetter::GetSubGetter(unsigned TF) {
   auto Found = SubGetters.find(TF);
   if (Found == SubGetters.end())

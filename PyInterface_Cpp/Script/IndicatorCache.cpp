@@ -10,6 +10,7 @@ namespace {
 
 using TChartResults = std::map<std::pair<unsigned, bool>, IndicResultMap>;
 CImmortal<std::unique_ptr<TChartResults>> IndicResults;
+unsigned NumClears = 0;
 
 /// Where the value of one bar belongs.
 struct CSlot {
@@ -55,6 +56,8 @@ std::optional<int> FindNext(IBarGetter& Getter, const CSimpleTime& Time, int New
 IndicResultMap* GetChartResults(unsigned TimeFrame, bool bFetched) {
   return *IndicResults ? &(**IndicResults)[{TimeFrame, bFetched}] : nullptr;
 }
+
+unsigned ChartResultsGeneration() { return NumClears; }
 
 std::optional<double> HasIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset) {
   const std::optional<CSlot> Slot = FindSlot(Getter, Key, Offset, "IndicResults");
@@ -125,5 +128,8 @@ void SetPersistentBase(IBarGetter& Getter, const CIndicKey& Key, int Offset, py_
 
 void ClearIndicResults() {
   // The old tables go last: releasing their functions may run Python code.
-  PyEntry([] { const auto pOld = std::exchange(*IndicResults, std::make_unique<TChartResults>()); });
+  PyEntry([] {
+    ++NumClears;
+    const auto pOld = std::exchange(*IndicResults, std::make_unique<TChartResults>());
+  });
 }

@@ -11,6 +11,8 @@
 /// The table of a time frame that all charts share, one for the bars that the host gives and one for those
 /// fetched from the price file; null before the first `ClearIndicResults`. Valid until Python code runs.
 IndicResultMap* GetChartResults(unsigned TimeFrame, bool bFetched);
+/// Changes with each `ClearIndicResults`.
+unsigned ChartResultsGeneration();
 
 /// The value stored for that bar. A dry run finds none. One that read other instruments' newest bars makes
 /// its reader's value depend on them too.

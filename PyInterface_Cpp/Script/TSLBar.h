@@ -69,6 +69,8 @@ public:
   /// Where persistent indicators last ran on these bars. A getter that lives only for a strategy step keeps
   /// them in its run instead.
   virtual CIndicatorMap<CPersistentCall>& GetPersistentCalls() { return PersistentCalls; }
+  /// On a chart, the number of its bars, which are all there from the start; -1 in a run, where more come.
+  virtual int ChartLength() const { return -1; }
 
   int GetStart() const { return Stack.Top().Start; }
 

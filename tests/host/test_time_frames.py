@@ -315,13 +315,14 @@ class BacktestTest(script_charts.TestCase, backtests.TestCase):
         days = sorted(seen)
         self.assertEqual(days, [bar.day for bar in bars[-len(seen):]])
         self.assertGreater(len(days), 180)
-        with self.chart(bars):
-            for ago in range(len(days) - 1, -1, -1):
-                with window(ago):
-                    self.assertEqual(weekly[0], seen[days[-1 - ago]], days[-1 - ago])
         # The first call warms up over the 13 weeks before its own. Every day goes on from the last whole week.
         weeks = grouped(bars, 'Week')
         start = [number for number, week in enumerate(weeks) if days[0] in [bar.day for bar in week]][0] - 13
+        # A chart begins at its first bar. Its weeks begin one week before that of its first day.
+        with self.chart(bars, skip=bars.index(weeks[start + 1][0])):
+            for ago in range(len(days) - 1, -1, -1):
+                with window(ago):
+                    self.assertEqual(weekly[0], seen[days[-1 - ago]], days[-1 - ago])
         for number, week in enumerate(weeks):
             for count, bar in enumerate(week, 1):
                 if bar.day in seen:
