@@ -239,7 +239,7 @@ class PersistenceTest(script_charts.TestCase, backtests.TestCase):
     def test_a_persistent_indicator_over_another_instrument_goes_on_from_one_warm_up(self):
         # A pair of daily instruments. The average's price is the other's close, or the ratio of the two.
         own, other = random_bars(260), random_bars(260, seed=2)
-        root = self.root(OtherClose='return Day.T1.Close[0]', Ratio='''
+        root = self.root(OtherClose='return Day.T1.Close[0]', Change='return Ratio[0] - Ratio[1]', Ratio='''
             ratio = Close[0] / Day.T1.Close[0]
             Save.Value = ratio if Init else Save.Value + 0.25 * (ratio - Save.Value)
             return Save.Value''')
@@ -261,6 +261,17 @@ class PersistenceTest(script_charts.TestCase, backtests.TestCase):
                 start = days.index(self.calls[0][0]) - deepest - 19
                 self.assertAgree(self.calls, [(days[day], ema(closes[start:day + 1]), ema(closes[start:day]))
                                               for day in range(20, len(own))], (read, kind))
+        # Read through another indicator, which computes it ahead.
+        del self.calls[:]
+        simulation = self.backtest(
+            [backtests.ticker(self.price_file(bars, 'T%d' % i)) for i, bars in enumerate((own, other))],
+            'if TickerId == 0: calls.append((Date[0], Change[0]))', {'calls': self.calls}, needed_period=20)
+        root.bind(simulation)
+        self.names['Change'] = root.indicator('Change', period=20, measure=True)
+        self.launch(simulation)
+        closes, start = prices['ratio'], days.index(self.calls[0][0]) - 20
+        self.assertAgree(self.calls, [(days[day], ema(closes[start:day + 1]) - ema(closes[start:day]))
+                                      for day in range(20, len(own))], 'ahead')
 
     def test_a_persistent_indicator_goes_on_from_day_to_day_over_hourly_records_as_over_days(self):
         # Eight hours a day, as bars and as ticks. The strategy is called at the first hour of each day.
