@@ -73,6 +73,12 @@ public:
     return !bMissedRecords && NumBarsSeen == static_cast<unsigned>(BarsAgo) + 1;
   }
 
+  /// Whether the newest bar is made of one record, the last that the buffer took, with the time of its
+  /// period; null if not.
+  const CBar* NewestOfOneRecord() const {
+    return Index >= 0 && NumMerges == MergesBeforeNewest ? &Bars[Index] : nullptr;
+  }
+
   const TTimeRangePtr pTimeRange;
   unsigned NumBarsSeen = 0;  ///< opened since construction
   unsigned NumMerges = 0;    ///< records that may have changed a bar which was open already
@@ -90,6 +96,7 @@ protected:
   CBar& OpenBar() {
     if (++Index == std::ssize(Bars)) Index = 0;
     ++NumBarsSeen;
+    MergesBeforeNewest = NumMerges;
     return Bars[Index];
   }
 
@@ -124,4 +131,5 @@ private:
   void Grow(std::int64_t NumBars);
 
   mutable std::size_t EmptySlot = 0;  ///< where `UpdateFilled` last found one
+  unsigned MergesBeforeNewest = 0;    ///< `NumMerges` when the newest bar was opened
 };

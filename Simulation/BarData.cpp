@@ -71,6 +71,13 @@ bool TakeDays(IBarLastBarData& Buffer, ILastBarData& Days, const CTime& Missed) 
   return true;
 }
 
+/// Whether every bar of `Inner`, a day or shorter, lies within one bar of `Outer`, a day or longer.
+bool LiesWithin(unsigned Inner, unsigned Outer) {
+  using namespace Types;
+  return (TimeFrameUnit(Inner) < _TU_DAY || Inner == OneDay) && TimeFrameUnit(Outer) >= _TU_DAY &&
+         Outer > Inner;
+}
+
 }  // namespace
 
 void CSimulBarData::SetReadFrom(int Ticker, unsigned Day) {
@@ -107,7 +114,8 @@ ILastBarData& CSimulBarData::AddBuffer(int Ticker, unsigned TF) const {
     ILastBarData* pDays = FindBuffer(Ticker, Types::OneDay);
     const bool bTookDays = IsCalendar(TF) && pDays && TakeDays(*pPeriods, *pDays, Unread);
     pPeriods->bDayRecords = Entry.bDayRecords;
-    if (bTookDays) return Insert(Ticker, TF, std::move(pPeriods));
+    if (bTookDays || SeedWithLastRecord(Ticker, TF, *pPeriods))
+      return Insert(Ticker, TF, std::move(pPeriods));
     pBuffer = std::move(pPeriods);
   }
   // From now on it takes every record, and it knows what it has missed.
@@ -117,6 +125,24 @@ ILastBarData& CSimulBarData::AddBuffer(int Ticker, unsigned TF) const {
   else if (Unread.Day != 0)
     pBuffer->MissedUpTo(Unread);
   return Insert(Ticker, TF, std::move(pBuffer));
+}
+
+bool CSimulBarData::SeedWithLastRecord(int Ticker, unsigned TF, IBarLastBarData& Buffer) const {
+  const CEntry& Entry = Entries[Ticker];
+  if (Entry.LastTick.GetDay() == 0) return false;
+  for (const CTFBuffer& Longer : Entry.TFBars) {
+    const CBar* pRecord = Longer.pBuffer->bInactive ? nullptr : Longer.pBuffer->NewestOfOneRecord();
+    if (!pRecord || !LiesWithin(TF, Longer.TF)) continue;
+    // The records before it belong to an earlier period of the longer bar, and so of this one.
+    const CTime Before{Types::DayDec(pRecord->GetDay()), 0, pRecord->Time.GetRange()};
+    CBar Record = *pRecord;
+    Record.Time = {Entry.LastTick.Time, pRecord->Time.GetRange()};
+    Buffer.Activate(1);
+    Buffer.MissedUpTo(Before);
+    Buffer.Tick(Record);
+    return Buffer.NumBarsSeen == 1;
+  }
+  return false;
 }
 
 ILastBarData& CSimulBarData::Insert(int Ticker, unsigned TF, std::unique_ptr<ILastBarData> pBuffer) const {

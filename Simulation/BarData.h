@@ -7,6 +7,8 @@
 #include "Simulation/StateLock.h"
 #include "Simulation/Tickers.h"
 
+class IBarLastBarData;
+
 /// The market data of a run: the first and last tick of every entry, and the bar buffers that have been asked
 /// for. The entries are the instruments, then one pseudo-instrument for each currency, whose only tick is its
 /// rate. Fed on the thread that runs the simulation; other threads need the run's state lock.
@@ -135,6 +137,10 @@ private:
   }
 
   ILastBarData& AddBuffer(int Ticker, unsigned TF) const;
+  /// Gives a new buffer of bars of a day or shorter the instrument's last record, if that record alone makes
+  /// the newest bar of a longer time frame kept already, and so the bar in progress of this one: a first read
+  /// at the first record of a longer bar is served at once. False if it does not.
+  bool SeedWithLastRecord(int Ticker, unsigned TF, IBarLastBarData& Buffer) const;
   ILastBarData& Insert(int Ticker, unsigned TF, std::unique_ptr<ILastBarData> pBuffer) const;
   /// Just before the day from which the run reads, if a bar of `TF` may lack its start for that.
   CTime UnreadOf(int Ticker, unsigned TF) const;

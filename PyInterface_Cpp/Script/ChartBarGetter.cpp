@@ -30,6 +30,15 @@ CBarRange CBarGetter::GetBars(int BarsAgo, int NumBars) {
 
 IndicResultMap* CBarGetter::GetResults() { return GetChartResults(TimeFrame, bFetched); }
 
+CIndicatorMap<CPersistentCall>& CBarGetter::GetPersistentCalls() {
+  if (ResultsGeneration != ChartResultsGeneration()) {
+    ResultsGeneration = ChartResultsGeneration();
+    // The "Save" objects go last: releasing them may run Python code.
+    const auto Old = std::exchange(PersistentCalls, {});
+  }
+  return PersistentCalls;
+}
+
 CBarGetter& CBarGetter::GetSubGetter(unsigned TF) {
   auto Found = SubGetters.find(TF);
   if (Found == SubGetters.end())
@@ -65,7 +74,24 @@ std::vector<CBar> CBarGetter::Fetch(unsigned TF) const {
 
   std::vector<CBar> Out;
   pPrefetch->Get(Out, TF, Begin, End, false);
-  while (!Out.empty() && Last.Time < Out.back().Time) Out.pop_back();
+  if (Types::SecondFactor0(TF) < Types::SecondFactor0(TimeFrame)) {
+    // The shorter bars of the chart's last period go up to the chart's last one, which the price file need
+    // not end with: the one that brings their volume up to the period's, at its last price. Added up as the
+    // period's was.
+    const auto Since =
+        std::ranges::partition_point(Out, [&](const CBar& Bar) { return Bar.Time < Last.Time; });
+    auto Kept = Since;
+    for (float Volume = 0; Kept != Out.end();) {
+      Volume += Kept->Volume;
+      if (Volume > Last.Volume && Kept != Since) break;
+      const bool bLast = Volume >= Last.Volume && Kept->LastAsk == Last.LastAsk;
+      ++Kept;
+      if (bLast) break;
+    }
+    Out.erase(Kept, Out.end());
+  } else {
+    while (!Out.empty() && Last.Time < Out.back().Time) Out.pop_back();
+  }
   // Only the chart knows how much of its last period it shows.
   if (TF == TimeFrame && !Out.empty() && Out.back().Time == Last.Time) Out.back() = Last;
   return Out;

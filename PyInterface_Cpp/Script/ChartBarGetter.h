@@ -21,6 +21,9 @@ public:
   const CBar& GetBar(int BarsAgo) override;
   CBarRange GetBars(int BarsAgo, int NumBars) override;
   IndicResultMap* GetResults() override;
+  /// Forgotten by `ClearIndicResults`, with the values: the next screened item begins afresh.
+  CIndicatorMap<CPersistentCall>& GetPersistentCalls() override;
+  int ChartLength() const override { return static_cast<int>(Bars.size()); }
 
   /// The same span of time in the time frame `TF`, fetched at the first call. The chart must have bars.
   CBarGetter& GetSubGetter(unsigned TF);
@@ -42,4 +45,6 @@ private:
   /// Oldest first; from `EarlierBegin` on, as far as the price file has them.
   std::vector<CBar> EarlierBars;
   CSimpleTime EarlierBegin;
+  CIndicatorMap<CPersistentCall> PersistentCalls;
+  unsigned ResultsGeneration = 0;  ///< That of the values that `PersistentCalls` went with.
 };

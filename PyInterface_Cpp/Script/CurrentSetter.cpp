@@ -6,7 +6,25 @@
 #include <tuple>
 #include <utility>
 
+#include "Simulation/Print.h"
+
 namespace {
+
+/// A time frame in words, such as "1 week" or "15 minutes".
+std::string InWords(unsigned TF) {
+  static constexpr const char* Units[] = {"second", "minute", "hour", "day", "week", "month", "year"};
+  const unsigned Count = Types::TimeFrameCount(TF), Unit = Types::TimeFrameUnit(TF);
+  return Concat(Count, ' ', Unit < std::size(Units) ? Units[Unit] : "unit", Count == 1 ? "" : "s");
+}
+
+/// A chart's bar stands for a whole bar of its own time frame, and holds none of a shorter one.
+void CheckNotShorter(unsigned TF, unsigned ChartTF) {
+  if (Types::SecondFactor0(TF) >= Types::SecondFactor0(ChartTF)) [[likely]]
+    return;
+  Check::FailInput(Concat("a chart reads no time frame shorter than its own: ", InWords(TF),
+                          " on a chart of ", InWords(ChartTF))
+                       .c_str());
+}
 
 /// Whether a bar of `TF` spans several of `Lower`. Five days and a week differ, though equal in seconds.
 bool IsHigher(unsigned TF, unsigned Lower) {
@@ -23,6 +41,13 @@ bool Nests(unsigned Inner, unsigned Outer) {
     case _TU_MONTH: return Inner == OneMonth || TimeFrameUnit(Outer) == _TU_MONTH;
     default: return true;
   }
+}
+
+/// Whether a bar of `Inner`, a calendar month or year, may end inside a bar of `Outer`, which is longer and
+/// cut by its length rather than by the calendar.
+bool CutsAcross(unsigned Inner, unsigned Outer) {
+  using namespace Types;
+  return TimeFrameCount(Inner) == 1 && TimeFrameUnit(Inner) >= _TU_MONTH && TimeFrameCount(Outer) > 1;
 }
 
 /// Tells the bars that began before `Limit`, which must outlive it.
@@ -177,7 +202,7 @@ CCurrentSetter::~CCurrentSetter() {
 
 void CCurrentSetter::EnterChart(CBarGetter& Chart, unsigned TF, bool bGetTFBar) {
   const int Start = Chart.GetStart();
-  CHECK_INPUT(Types::SecondFactor0(TF) >= Types::SecondFactor0(Chart.TimeFrame), "NumSubTFBars");
+  CheckNotShorter(TF, Chart.TimeFrame);
   if (Chart.Bars.empty()) return;
   CBarGetter& Sub = Chart.GetSubGetter(TF);
 
@@ -274,23 +299,26 @@ void CCurrentSetter::EnterRun(const TRunLink& Run, int Ticker, unsigned TF, bool
     From = Align(*pLower, Getter.Horizon, true, TF, Start);
   }
   const CSimpleTime Time = TimeOf(*pLower, From);
-  const bool bEnded = bShorter && !bStraddles;
+  // A month that a bar of several months ends in is seen as it was then, made of its days up to then.
+  const bool bCutAcross = bShorter && !bStraddles && CutsAcross(TF, pOuter->TimeFrame);
+  const bool bEnded = bShorter && !bStraddles && !bCutAcross;
   // A week that runs across months belongs to the month of its first day, as it did while it went on, and the
   // month is made of the days up to the week's end: the run keeps them from the first read on.
   std::optional<CBacktestBarGetter> Days;
   int DayFrom = 0;
   CSimpleTime Begun = Time;
-  if (!bShorter && IsHigher(TF, pLower->TimeFrame) && !Nests(pLower->TimeFrame, TF)) {
+  if (bCutAcross || (!bShorter && IsHigher(TF, pLower->TimeFrame) && !Nests(pLower->TimeFrame, TF))) {
     CBacktestBarGetter& DayGetter = Days.emplace(Types::OneDay, Getter.Ticker, Run);
     DayFrom = Align(DayGetter, Getter.Horizon, true, TF, Start);
-    Begun = FirstSince(DayGetter, DayFrom, Time, TF, Start);
+    if (!bCutAcross) Begun = FirstSince(DayGetter, DayFrom, Time, TF, Start);
   }
-  int BarsAgo = Align(Getter, bEnded ? Getter.Horizon : Begun, bEnded, pOuter->TimeFrame, Start);
+  const bool bBefore = bEnded || bCutAcross;
+  int BarsAgo = Align(Getter, bBefore ? Getter.Horizon : Begun, bBefore, pOuter->TimeFrame, Start);
   if (bEnded && GoesOnPast(TF, Getter.GetBar(BarsAgo), Getter.Horizon)) {
     if (Getter.GetBar(++BarsAgo).GetDay() == 0) Refuse(Getter, BarsAgo, pOuter->TimeFrame, Start);
   }
   Window.emplace(Getter.Stack, BarsAgo);
-  if (!bGetTFBar || !IsHigher(TF, pLower->TimeFrame)) return;
+  if (!bGetTFBar || !(bCutAcross || IsHigher(TF, pLower->TimeFrame))) return;
 
   if (Days) {
     // Only the days of this period, which may have ended before the week did.

@@ -10,6 +10,7 @@ namespace {
 
 using TChartResults = std::map<std::pair<unsigned, bool>, IndicResultMap>;
 CImmortal<std::unique_ptr<TChartResults>> IndicResults;
+unsigned NumClears = 0;
 
 /// Where the value of one bar belongs.
 struct CSlot {
@@ -32,9 +33,11 @@ std::optional<CSlot> FindSlot(IBarGetter& Getter, const CIndicKey& Key, int Offs
   return CSlot{History, Time, BarsAgo == 0};
 }
 
-/// A record at all, and not one of a bar that was still forming and has gone on since.
+/// A record at all, and not one of a bar that was still forming and has gone on since, or that read what
+/// the bar sees otherwise now that a step has come.
 bool StillHolds(IBarGetter& Getter, const CPersistentCall& Last) {
-  return Last.Time.Day != 0 && !(Last.bNewest && Last.Revision != Getter.GetRevision());
+  return Last.Time.Day != 0 && !(Last.bNewest && (Last.Revision != Getter.GetRevision() ||
+                                                  (Last.bOnOthers && Last.Step != Getter.GetStep())));
 }
 
 /// Among the bars `Newest` to `Oldest`, the one after the bar of `Time`. Bar times, for in a backtest that
@@ -53,6 +56,8 @@ std::optional<int> FindNext(IBarGetter& Getter, const CSimpleTime& Time, int New
 IndicResultMap* GetChartResults(unsigned TimeFrame, bool bFetched) {
   return *IndicResults ? &(**IndicResults)[{TimeFrame, bFetched}] : nullptr;
 }
+
+unsigned ChartResultsGeneration() { return NumClears; }
 
 std::optional<double> HasIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset) {
   const std::optional<CSlot> Slot = FindSlot(Getter, Key, Offset, "IndicResults");
@@ -94,7 +99,7 @@ bool HasGonePast(IBarGetter& Getter, const CIndicKey& Key, int Offset) {
   return Time.Day != 0 && !(Last.Time < Time);
 }
 
-void SetPersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Offset, py_object Save) {
+void SetPersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Offset, py_object Save, bool bOnOthers) {
   const int BarsAgo = Getter.GetStart() + Offset;
   // After a part of a bar, the state is no base for the next bar.
   if (BarsAgo == Getter.RebuiltAt) return;
@@ -103,7 +108,14 @@ void SetPersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Offset, py_
   Record.Time = Time;
   Record.bNewest = BarsAgo == 0;
   Record.Revision = Getter.GetRevision();
+  Record.bOnOthers = Record.bNewest && bOnOthers;
+  Record.Step = Getter.GetStep();
+  if (Record.bNewest) Record.bOwnBarsOnly = !bOnOthers;
   Record.Save = std::move(Save);
+}
+
+bool NeedsBaseAtNewest(IBarGetter& Getter, const CIndicKey& Key) {
+  return !Evaluation.pDryRun && !Getter.GetPersistentCalls()[Key].bOwnBarsOnly;
 }
 
 void SetPersistentBase(IBarGetter& Getter, const CIndicKey& Key, int Offset, py_object Save) {
@@ -116,5 +128,8 @@ void SetPersistentBase(IBarGetter& Getter, const CIndicKey& Key, int Offset, py_
 
 void ClearIndicResults() {
   // The old tables go last: releasing their functions may run Python code.
-  PyEntry([] { const auto pOld = std::exchange(*IndicResults, std::make_unique<TChartResults>()); });
+  PyEntry([] {
+    ++NumClears;
+    const auto pOld = std::exchange(*IndicResults, std::make_unique<TChartResults>());
+  });
 }

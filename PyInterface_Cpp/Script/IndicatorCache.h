@@ -11,6 +11,8 @@
 /// The table of a time frame that all charts share, one for the bars that the host gives and one for those
 /// fetched from the price file; null before the first `ClearIndicResults`. Valid until Python code runs.
 IndicResultMap* GetChartResults(unsigned TimeFrame, bool bFetched);
+/// Changes with each `ClearIndicResults`.
+unsigned ChartResultsGeneration();
 
 /// The value stored for that bar. A dry run finds none. One that read other instruments' newest bars makes
 /// its reader's value depend on them too.
@@ -37,8 +39,14 @@ std::optional<CResumption> PersistentCall(IBarGetter& Getter, const CIndicKey& K
 /// The record stays.
 bool HasGonePast(IBarGetter& Getter, const CIndicKey& Key, int Offset);
 
-/// Records a call that has succeeded, and the "Save" that it left.
-void SetPersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Offset, py_object Save);
+/// Records a call that has succeeded, and the "Save" that it left; with `bOnOthers`, as it read bars that a
+/// past bar sees otherwise than the newest did.
+void SetPersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Offset, py_object Save, bool bOnOthers);
+
+/// Whether a call at the newest bar needs a copy of the state that it goes on from: unless the last call
+/// there read only bars that stay as they are, the next step computes that bar again as a past bar, from that
+/// state.
+bool NeedsBaseAtNewest(IBarGetter& Getter, const CIndicKey& Key);
 
 /// Keeps what "Save" holds after the whole bar at `Offset`, before the script goes on to a bar still
 /// forming: the next bar goes on from there, once it is whole or has gone on.

@@ -30,6 +30,12 @@ struct CPersistentCall {
   CSimpleTime Time;  ///< Of that bar; the null time for none.
   bool bNewest = false;
   unsigned Revision = 0;  ///< That of the getter, if the bar was the newest and so may have changed since.
+  /// The call, at the newest bar, read other instruments' newest bars or the like (`bReadOtherNewest`), which
+  /// that bar sees otherwise once it is past: from the getter's next step on, its state is no base.
+  bool bOnOthers = false;
+  unsigned Step = 0;  ///< That of the getter at the call.
+  /// The last call at the newest bar read nothing of the kind, so the next need keep no copy of its base.
+  bool bOwnBarsOnly = false;
   py_object Save;
   /// The last whole bar before one that was still forming when the script ran on it, and a copy of what
   /// "Save" held after the whole one, which that run did not change. The null time for none.
@@ -63,6 +69,8 @@ public:
   /// Where persistent indicators last ran on these bars. A getter that lives only for a strategy step keeps
   /// them in its run instead.
   virtual CIndicatorMap<CPersistentCall>& GetPersistentCalls() { return PersistentCalls; }
+  /// On a chart, the number of its bars, which are all there from the start; -1 in a run, where more come.
+  virtual int ChartLength() const { return -1; }
 
   int GetStart() const { return Stack.Top().Start; }
 

@@ -20,13 +20,14 @@ py_list PersistentVarsOf(const py_dict& CodeDict) {
   return InitPersistentVars.size() > 0 ? InitPersistentVars : py_list(nullptr);
 }
 
-/// Whether the attributes are all numbers, texts or None, which a script can replace but not change.
+/// Whether the attributes are all numbers, texts or None, which a script can replace but not change. Only
+/// the exact types: an instance of a subclass may hold attributes that change.
 bool HoldsOnlyScalars(PyObject* pAttrs) {
   Py_ssize_t Pos = 0;
   PyObject *pName, *pValue;
   while (PyDict_Next(pAttrs, &Pos, &pName, &pValue)) {
-    if (pValue != Py_None && !PyInt_Check(pValue) && !PyFloat_CheckExact(pValue) &&
-        !PyLong_CheckExact(pValue) && !PyString_CheckExact(pValue))
+    if (pValue != Py_None && !PyInt_CheckExact(pValue) && !PyBool_Check(pValue) &&
+        !PyFloat_CheckExact(pValue) && !PyLong_CheckExact(pValue) && !PyString_CheckExact(pValue))
       return false;
   }
   return true;

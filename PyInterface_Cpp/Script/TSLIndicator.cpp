@@ -115,14 +115,18 @@ public:
   py_object CallAndStore(int Offset) const {
     const COtherReads Reads;
     py_object Value = Call(Offset);
-    SetIndicResult(Getter, Key, Offset, Value.tonum(), Reads.Any());
+    bOnOthers = Reads.Any();
+    SetIndicResult(Getter, Key, Offset, Value.tonum(), bOnOthers);
     return Value;
   }
 
-  /// The same for a persistent script. Before a bar that is still forming, it keeps a copy of what "Save"
-  /// holds after the bar before, from which the next bar goes on; without one, that bar warms up again.
+  /// The same for a persistent script. Before a bar that is still forming, or the newest bar of a script that
+  /// reads other instruments' newest bars, it keeps a copy of what "Save" holds after the bar before: the
+  /// next bar goes on from there, after that bar is computed again if it has changed or is seen otherwise
+  /// now. Without a copy, that bar warms up again.
   py_object GoOn(int Offset) const {
-    if (Getter.IsForming(Getter.GetStart() + Offset)) {
+    const int BarsAgo = Getter.GetStart() + Offset;
+    if (Getter.IsForming(BarsAgo) || (BarsAgo == 0 && NeedsBaseAtNewest(Getter, Key))) {
       if (py_object Copy = IPersistentScript::CopyOfSave(Script.CodeDict[SaveKey]))
         SetPersistentBase(Getter, Key, Offset + 1, std::move(Copy));
     }
@@ -141,9 +145,14 @@ public:
   /// Readies a persistent script to run from `Oldest` down to `Newest`, and tells where to begin: after the
   /// bar at which it stopped last time, if that lies in between or among the bars that a warm-up would run
   /// over, else at `Oldest` after a warm-up. So the items that a script reads together come from one warm-up.
+  ///
+  /// On a chart, whose bars are all there, it goes on from its last call however far back that was, and else
+  /// begins at the chart's first bar, or 9,999 bars before its last: so it is one curve, whichever of its
+  /// items are read first.
   int Resume(int Newest, int Oldest) const {
-    if (std::optional<CResumption> Resumed =
-            PersistentCall(Getter, Key, Newest, Oldest + WarmUpLength() - 1)) {
+    const int ChartFirst = std::min(Getter.ChartLength() - 1, MaxSeriesId) - Getter.GetStart();
+    const int Reach = std::max(Oldest + WarmUpLength() - 1, ChartFirst);
+    if (std::optional<CResumption> Resumed = PersistentCall(Getter, Key, Newest, Reach)) {
       // Its runs for other instruments, charts or window lengths may have replaced its state since.
       if (Script.CodeDict[SaveKey] != Resumed->Save) {
         Script.CodeDict.setitem(SaveKey, std::move(Resumed->Save));
@@ -151,12 +160,18 @@ public:
       }
       return Resumed->Offset;
     }
-    InitPersistent(Oldest);
+    // A script that looks back cannot begin at the very first bar, nor at any before it has enough of them.
+    for (int First = ChartFirst; First > Oldest; --First) {
+      if (InitPersistent(Oldest, First, true)) return Oldest;
+    }
+    InitPersistent(Oldest, Oldest + WarmUpLength(), false);
     return Oldest;
   }
 
   /// Notes that the script has run up to `Offset`.
-  void Record(int Offset) const { SetPersistentCall(Getter, Key, Offset, Script.CodeDict[SaveKey]); }
+  void Record(int Offset) const {
+    SetPersistentCall(Getter, Key, Offset, Script.CodeDict[SaveKey], bOnOthers);
+  }
 
   /// Whether the script has run up to `Offset` or further already, and its value there is still known: if the
   /// values have been cleared since, it may as well begin again.
@@ -170,7 +185,7 @@ public:
     while (Bottom < Top && Find(Bottom)) ++Bottom;
     if (Top < Bottom) return;
     const py_object Save = Script.CodeDict[SaveKey];
-    InitPersistent(Top);
+    InitPersistent(Top, Top + WarmUpLength(), false);
     for (int Bar = Top; Bar >= Bottom; --Bar) {
       if (Find(Bar))
         Call(Bar);  // That value came from its own run, which it keeps.
@@ -180,22 +195,31 @@ public:
     if (Save) Script.CodeDict.setitem(SaveKey, Save);
   }
 
-  /// The warm-up: runs the script with a new "Save" over the bars before `Offset`. Its numbers fill in the
-  /// values of those bars that are missing, so that the items read beside that at `Offset` go on from it too.
-  void InitPersistent(int Offset) const {
+  /// The warm-up: runs the script with a new "Save" over the bars from `Oldest` down to the one before
+  /// `Offset`. Its numbers fill in the values of those bars that are missing, so that the items read beside
+  /// that at `Offset` go on from it too. With `bTrial`, for the curve of a chart, it replaces them, and is
+  /// false if the first call finds a bar missing, which it then forgets.
+  bool InitPersistent(int Offset, int Oldest, bool bTrial) const {
     const CPeriodsScope Periods(Script.CodeDict, Key.Periods);
     IPersistentScript::InitSave(Script.CodeDict);
-    const int Oldest = Offset + WarmUpLength();
     for (int Bar = Oldest; Bar > Offset; --Bar) {
       Script.CodeDict.setitem(InitKey, py_int(Bar == Oldest ? 1 : 0));
       const COtherReads Reads;
       py_object Result;
-      {
+      try {
         const CWindowScope Window(Getter.Stack, Bar, Key.Periods);
         Result = IPersistentScript::CallScript(Script.Fun);
+      } catch (const CPyError&) {
+        if (!bTrial || Bar != Oldest || !PyErr_ExceptionMatches(GetTypeObject<CAvailableBarError>().get()))
+          throw;
+        PyErr_Clear();
+        return false;
       }
-      if (Result.isnum() && !Find(Bar)) SetIndicResult(Getter, Key, Bar, Result.tonum(), Reads.Any());
+      // Values of other charts at the same times are no part of this one's curve.
+      if (Result.isnum() && (bTrial || !Find(Bar)))
+        SetIndicResult(Getter, Key, Bar, Result.tonum(), Reads.Any());
     }
+    return true;
   }
 
 private:
@@ -205,6 +229,8 @@ private:
   const CIndicScript& Script;
   const CIndicKey Key;
   const CPriceScope PriceScope;
+  /// Whether the last call read other instruments' newest bars or the like.
+  mutable bool bOnOthers = false;
 };
 
 void PreProcessSlice(IBarGetter& Getter, const NFuns::CIndicSlice& Slice, int Start, int End) {
@@ -242,9 +268,12 @@ py_object CIndicator::__getitem__(long Id) const {
   if (Evaluation.pDryRun && FunDepth > 0 && !Evaluation.pDryRun->PreGet(Script, Recipe.Period, Offset))
     return py_int(1);
 
-  if (UsesCache(Script)) {
+  if (UsesCache(Script) || Script.bPersistent) {
     const CIndicKey Key = CScriptRunner::KeyOf(Script, Recipe.Period);
-    if (const std::optional<double> Value = HasIndicResult(Getter, Key, Offset)) return py_float(*Value);
+    // A persistent script read by the host gives what it computed on its way, and else goes on.
+    if (UsesCache(Script) || HasGonePast(Getter, Key, Offset)) {
+      if (const std::optional<double> Value = HasIndicResult(Getter, Key, Offset)) return py_float(*Value);
+    }
   }
   // A script that returns a series is read after its call has ended, out of sight of Python's own limit.
   const CRecursionGuard Guard;
@@ -268,7 +297,9 @@ py_list CIndicator::__getslice__(long i, long j) const {
   const CScriptRunner Runner(Getter, Script, Recipe.Period);
   py_list Values;
   for (int Bar = End - 1; Bar >= Start; --Bar) {
-    const std::optional<double> Cached = UsesCache(Script) ? Runner.Find(Bar) : std::nullopt;
+    const std::optional<double> Cached = UsesCache(Script) || (Script.bPersistent && Runner.HasGonePast(Bar))
+                                             ? Runner.Find(Bar)
+                                             : std::nullopt;
     Values.append(Cached ? py_float(*Cached) : Runner.Evaluate(Bar));
   }
   CheckedStatus(PyList_Reverse(Values.get()));

@@ -55,7 +55,7 @@ class HostBesideWorkerTest(concurrent_runs.TestCase):
         run = self.prepare()
         closes = [bar.close for bar in self.bars]
         week = grouped(self.bars, 'Week')[-1]
-        gap = mean(closes[-3:]) - ema(closes[-10:]) + (week[-1].close - closes[-1]) / 4
+        gap = mean(closes[-3:]) - ema(closes) + (week[-1].close - closes[-1]) / 4
         periods = iter(xrange(10 ** 9))
 
         def evaluate():

@@ -63,20 +63,24 @@ class ValueTest(script_charts.TestCase):
     def test_an_exponential_average_agrees_with_plain_python(self):
         indicator = self.root().indicator('Ema', period=14)
         with self.chart(BARS):
-            self.assertEqual(indicator[0], ema(CLOSES[13::-1]))
-            self.assertEqual(indicator[2:20], [ema(CLOSES[32:i - 1:-1]) for i in range(2, 20)])
+            self.assertEqual(indicator[0], ema(CLOSES[::-1]))
+            self.assertEqual(indicator[2:20], [ema(CLOSES[:i - 1:-1]) for i in range(2, 20)])
 
     def test_warm_ups(self):
         def warm_up(oldest, newest):
             return [(bar, int(bar == oldest)) for bar in range(oldest, newest - 1, -1)]
 
-        root = self.root(Traced=TRACED)
+        root = self.root(Traced=TRACED, Looking='Close[3]\n' + TRACED)
         short, long_ = root.indicator('Traced', period=5), root.indicator('Traced', period=14)
+        looking = root.indicator('Looking', period=5)
         with self.chart(BARS):
-            # An item goes on from where the script stopped a few bars before, and else warms up.
-            for read, calls in [(lambda: long_[0], warm_up(13, 0)), (lambda: short[2:5], warm_up(13, 2)),
-                                (lambda: short[1], [(1, 0)]), (lambda: short[1], warm_up(10, 1)),
-                                (lambda: long_[2], warm_up(15, 2)), (lambda: long_[0], [(1, 0), (0, 0)])]:
+            # An item goes on from where the script stopped, however far back, and else begins at the chart's
+            # first bar, or at the first that it can read back from. What it has computed stays.
+            for read, calls in [(lambda: long_[0], warm_up(59, 0)), (lambda: short[2:5], warm_up(59, 2)),
+                                (lambda: short[1], [(1, 0)]), (lambda: short[1], []), (lambda: long_[2], []),
+                                (lambda: looking[20], [(56, 1)] + warm_up(56, 20)[1:]),
+                                (lambda: looking[0:20], [(bar, 0) for bar in range(19, -1, -1)]),
+                                (lib.ClearIndicResults, []), (lambda: short[0], warm_up(59, 0))]:
                 del self.calls[:]
                 read()
                 self.assertEqual(self.calls, calls)
@@ -86,10 +90,10 @@ class ValueTest(script_charts.TestCase):
         with self.chart(others):
             indicator[2]
         with self.chart(BARS):
-            self.assertEqual(indicator[1], ema(CLOSES[10:0:-1]))
+            self.assertEqual(indicator[1], ema(CLOSES[:0:-1]))
             with window(20, 15):
                 indicator[0]
-            self.assertEqual(indicator[0], ema(CLOSES[10::-1]))
+            self.assertEqual((indicator[0], indicator[2]), (ema(CLOSES[::-1]), ema(CLOSES[:1:-1])))
 
     def test_a_script_runs_once_for_each_bar_and_window_length(self):
         counted = self.root(Counted='calls.append(Periods); return 7').indicator('Counted')
@@ -145,10 +149,12 @@ class PersistenceTest(script_charts.TestCase, backtests.TestCase):
         self.launch(simulation)
         for ticker, bars in enumerate(instruments):
             self.assertAgree([call[1:] for call in self.calls if call[0] == ticker], expected(bars), ticker)
-        with self.chart(instruments[0]):
-            length = len(instruments[0]) - 13
-            self.assertAgree(zip(names['Counter'][0:length], names['Ema'][0:length])[::-1],
-                             expected(instruments[0]), 'chart')
+        # A chart begins at its first bar: that of the run's warm-up of each.
+        length = len(instruments[0]) - 13
+        for skip, column in (4, 0), (0, 1):
+            with self.chart(instruments[0], skip=skip):
+                self.assertAgree([names[('Counter', 'Ema')[column]][0:length][::-1]],
+                                 [[values[column] for values in expected(instruments[0])]], ('chart', skip))
 
     def test_a_script_run_inside_itself_keeps_its_own_window_in_a_backtest(self):
         bars = random_bars(40)
@@ -230,6 +236,43 @@ class PersistenceTest(script_charts.TestCase, backtests.TestCase):
             self.assertAgree(self.calls, [(days[day], ema(closes[start:day + 1]), ema(closes[start:day]),
                                            ema(closes[start:day - 2])) for day in range(first, len(bars))], script)
 
+    def test_a_persistent_indicator_over_another_instrument_goes_on_from_one_warm_up(self):
+        # A pair of daily instruments. The average's price is the other's close, or the ratio of the two.
+        own, other = random_bars(260), random_bars(260, seed=2)
+        root = self.root(OtherClose='return Day.T1.Close[0]', Change='return Ratio[0] - Ratio[1]', Ratio='''
+            ratio = Close[0] / Day.T1.Close[0]
+            Save.Value = ratio if Init else Save.Value + 0.25 * (ratio - Save.Value)
+            return Save.Value''')
+        prices = {'close': [bar.close for bar in other],
+                  'ratio': [mine.close / theirs.close for mine, theirs in zip(own, other)]}
+        averages = {'close': root.indicator('Ema', root.indicator('OtherClose'), 20),
+                    'ratio': root.indicator('Ratio', period=20)}
+        days = [bar.day for bar in own]
+        # Whichever item is read first warms up over the 19 bars before it.
+        for read, deepest in ('E[0] > E[1]', 0), ('E[1] < E[0]', 1):
+            for kind, closes in prices.items():
+                del self.calls[:]
+                simulation = self.backtest(
+                    [backtests.ticker(self.price_file(bars, 'T%d' % i)) for i, bars in enumerate((own, other))],
+                    'if TickerId == 0: %s; calls.append((Date[0], E[0], E[1]))' % read,
+                    dict(calls=self.calls, E=averages[kind]), needed_period=20)
+                root.bind(simulation)
+                self.launch(simulation)
+                start = days.index(self.calls[0][0]) - deepest - 19
+                self.assertAgree(self.calls, [(days[day], ema(closes[start:day + 1]), ema(closes[start:day]))
+                                              for day in range(20, len(own))], (read, kind))
+        # Read through another indicator, which computes it ahead.
+        del self.calls[:]
+        simulation = self.backtest(
+            [backtests.ticker(self.price_file(bars, 'T%d' % i)) for i, bars in enumerate((own, other))],
+            'if TickerId == 0: calls.append((Date[0], Change[0]))', {'calls': self.calls}, needed_period=20)
+        root.bind(simulation)
+        self.names['Change'] = root.indicator('Change', period=20, measure=True)
+        self.launch(simulation)
+        closes, start = prices['ratio'], days.index(self.calls[0][0]) - 20
+        self.assertAgree(self.calls, [(days[day], ema(closes[start:day + 1]) - ema(closes[start:day]))
+                                      for day in range(20, len(own))], 'ahead')
+
     def test_a_persistent_indicator_goes_on_from_day_to_day_over_hourly_records_as_over_days(self):
         # Eight hours a day, as bars and as ticks. The strategy is called at the first hour of each day.
         prices = random_bars(8 * 60)
@@ -238,25 +281,29 @@ class PersistenceTest(script_charts.TestCase, backtests.TestCase):
         ticks = price_files.instrument_path(self.make_folder(), 'ACME', '.tic')
         price_files.write_ticks(ticks, [(hour.day, hour.second, int(hour.close * 100), int(hour.close * 100))
                                         for hour in hours])
-        # One counter keeps a number, the other a list that it lengthens in place.
+        # One counter keeps a number, one a list that it lengthens in place, and one a number of its own type
+        # that counts in an attribute.
         root = self.root(Counter='Save.n = 1 if Init else Save.n + 1\nreturn Save.n',
                          Listed='Save.days = [] if Init else Save.days\n'
                                 'Save.days.append(Date[0])\nreturn len(Save.days)',
+                         Boxed='class Count(int): pass\n'
+                               'if Init: Save.n = Count(0); Save.n.seen = [0]\n'
+                               'Save.n.seen[0] += 1\nreturn Save.n.seen[0]',
                          Daily='return Day.Price[0]')
         average = root.indicator('Ema', period=14)
         names = dict(calls=self.calls, Counter=root.indicator('Counter', period=3),
-                     Listed=root.indicator('Listed', period=3), Ema=average)
+                     Listed=root.indicator('Listed', period=3), Boxed=root.indicator('Boxed', period=3), Ema=average)
 
         def expected(number, first):
             """Whole days from the warm-up on, and the first hour of the day in progress."""
             closes = [day[-1].close for day in days[first - 13:number]]
             count = number - first + 10
-            return days[number][0].day, count, count, ema(closes + [days[number][0].close])
+            return days[number][0].day, count, count, count, ema(closes + [days[number][0].close])
 
         for path in self.price_file(hours), ticks:
             del self.calls[:]
             self.launch(self.backtest([backtests.ticker(path)],
-                                      'calls.append((Date[0], Counter[0], Listed[0], Ema[0]))', names,
+                                      'calls.append((Date[0], Counter[0], Listed[0], Boxed[0], Ema[0]))', names,
                                       needed_period=20, first_day=days[1][0].day))
             self.assertGreater(len(self.calls), 35)
             first = [day[0].day for day in days].index(self.calls[0][0])
@@ -264,7 +311,9 @@ class PersistenceTest(script_charts.TestCase, backtests.TestCase):
         # An hourly chart sees the same values at those hours, of the day as far as it has got.
         daily = root.indicator('Daily', average)
         lib.GetCodeDict(daily).update(names)
-        with self.chart(hours, script_charts.ONE_HOUR):
+        # That chart begins at the hours of the day after the first that the run's warm-up reads, since its days
+        # begin one day before its first hour.
+        with self.chart(hours, script_charts.ONE_HOUR, skip=hours.index(days[first - 12][0])):
             seen = []
             for number in range(first, len(days)):
                 with window(len(hours) - 1 - hours.index(days[number][0])):
@@ -292,6 +341,46 @@ class PersistenceTest(script_charts.TestCase, backtests.TestCase):
                 self.assertEqual((day, value), (weeks[week][0].day,
                                                 ema([past[-1].close for past in weeks[first(week):week]] +
                                                     [weeks[week][0].close])), name)
+
+
+class ChartPersistenceTest(script_charts.TestCase):
+    """On a chart a persistent indicator begins at the chart's first bar, and so is one curve however it is read."""
+
+    def test_one_curve_read_newest_first_oldest_first_and_as_slices(self):
+        bars = random_bars(250)
+        closes = [bar.close for bar in bars]
+        root = self.root(Exponential='''
+            Save.Value = Price[0] if Init else Save.Value + 2.0 / (Periods + 1) * (Price[0] - Save.Value)
+            return Save.Value''')
+        reads = [('newest first', lambda e: [e[ago] for ago in range(200)]),
+                 ('oldest first', lambda e: [e[ago] for ago in range(199, -1, -1)][::-1]),
+                 ('slices', lambda e: e[0:3] + e[3:100] + [e[ago] for ago in range(100, 150)] + e[150:200])]
+        for period in 5, 12, 20, 30:
+            alpha, curve = 2.0 / (period + 1), []
+            for close in closes:
+                curve.append(close if not curve else curve[-1] + alpha * (close - curve[-1]))
+            expected = curve[:-201:-1]
+            average = root.indicator('Exponential', period=period)
+            with self.chart(bars):
+                for name, read in reads:
+                    lib.ClearIndicResults()
+                    self.assertEqual((average[0], read(average), average[0:3][0]),
+                                     (expected[0], expected, expected[0]), (period, name))
+
+    def test_every_read_of_a_bar_gives_it_one_value(self):
+        counter = self.root(Counter='Save.n = 1 if Init else Save.n + 1\nreturn Save.n').indicator('Counter', period=10)
+        with self.chart(BARS):
+            self.assertEqual([counter[0], counter[0:5], counter[0], counter[3]],
+                             [60, [60, 59, 58, 57, 56], 60, 57])
+
+    def test_nothing_of_one_screened_item_reaches_the_next(self):
+        screen = scripts.Root({'Summed': 'Save.n = 0 if Init else Save.n\nSave.n += K[0]\nreturn Save.n'}).indicator(
+            'Summed', period=10)
+        chart = self.chart(BARS)
+        for k in 1, 100, 1, 100:
+            lib.ClearIndicResults()
+            with chart, lib.ScreenerKeywords(screen, {'k': lambda item: item['k']}, {'k': 'K'}, {'k': k}, {}):
+                self.assertEqual([screen[0], screen[5]], [60 * k, 55 * k], k)
 
 
 class FailureTest(script_charts.TestCase):
@@ -467,7 +556,7 @@ class DryRunTest(script_charts.TestCase):
         del self.calls[:]
         with self.chart(BARS):
             self.assertEqual(reader[0], 3)
-        self.assertEqual([bar for bar, _ in self.calls], range(12, -1, -1))
+        self.assertEqual([bar for bar, _ in self.calls], range(59, -1, -1))
 
     def test_each_window_length_and_price_of_a_nested_indicator_is_measured(self):
         # Sub read at item i in a window of n bars reaches back i + n bars.
@@ -520,9 +609,9 @@ class DryRunTest(script_charts.TestCase):
                          Maker='calls.append(calls[0].indicator(Name, period=5, measure=True)); return 0')
         call = lib.MakeCallIndicator()
         # The host reads item 0, then the items 0 to 2, then calls the script once in the chart's window,
-        # which has no length. A cached script runs for bars 0, 2 and 1. A persistent one warms up over bars
-        # 9 to 1 before bar 0, and over 11 to 3 before bars 2 to 0: 10 + 12 calls.
-        for name, count in ('Counted', 3), ('Kept', 22):
+        # which has no length. A cached script runs for bars 0, 2 and 1. A persistent one begins at the chart's
+        # first bar, 59 bars before bar 0, and so has computed the items 1 and 2 already: 60 calls.
+        for name, count in ('Counted', 3), ('Kept', 60):
             self.calls[:] = [root]
             with self.chart(BARS):
                 root.indicator('Maker', Name=name)[0]

@@ -131,6 +131,24 @@ class ChartTest(script_charts.TestCase):
                 with window(ago):
                     self.assertEqual([tried(indicator, at) for indicator, at in reads], expected[bar.day], bar.day)
 
+    def test_the_newest_week_of_a_weekly_chart_sees_its_month_as_far_as_the_chart_has_got(self):
+        # The price file goes on after each chart's end. Every seventeenth day is a holiday, also a Monday.
+        bars = [bar for i, bar in enumerate(random_bars(200, first_day=20020603)) if i % 17 != 3]
+        path, fetch = self.price_file(bars), lib.MakeGetPrefetchedData()
+        begin = lib.NewTime(bars[0].day, 0, None)
+        for end in bars[55:75]:
+            chart = fetch(path, ONE_WEEK, SESSIONS, begin, lib.NewTime(end.day, 0, None), 0)
+            so_far = [bar for bar in bars if bar.day <= end.day]
+            weeks = grouped(so_far, 'Week')
+            months = dict((PERIODS['Month'](group[0].day), group) for group in grouped(so_far, 'Month'))
+            with lib.NewBarGetter(ONE_WEEK, chart):
+                for ago in range(3):
+                    # A week belongs to the month of its first day, made of its days up to the week's end.
+                    week = weeks[-1 - ago]
+                    month = [bar for bar in months[PERIODS['Month'](week[0].day)] if bar.day <= week[-1].day]
+                    with window(ago):
+                        self.assertEqual(bar_of(Month, 0), merged(month), (end.day, ago))
+
     def test_a_chart_that_begins_in_mid_month_rebuilds_the_month_from_its_first_day(self):
         bars = random_bars(300, first_day=20100101)
         skip = [bar.day % 100 for bar in bars].index(20)
@@ -207,7 +225,8 @@ class ChartTest(script_charts.TestCase):
     def test_refusals_leave_the_chart_current(self):
         bars = random_bars(30)
         with self.chart(bars, ONE_WEEK):
-            self.assertRefused(RuntimeError, 'NumSubTFBars', lambda: Day.Close[0])
+            self.assertRefused(RuntimeError, 'a chart reads no time frame shorter than its own: 1 day on a chart of '
+                               '1 week', lambda: Day.Close[0])
             self.assertRefused(RuntimeError, 'invalid id', lambda: Month.Close[10000])
             with window(6):
                 self.assertMissing(2, lambda: Month.Close[0])
@@ -296,13 +315,14 @@ class BacktestTest(script_charts.TestCase, backtests.TestCase):
         days = sorted(seen)
         self.assertEqual(days, [bar.day for bar in bars[-len(seen):]])
         self.assertGreater(len(days), 180)
-        with self.chart(bars):
-            for ago in range(len(days) - 1, -1, -1):
-                with window(ago):
-                    self.assertEqual(weekly[0], seen[days[-1 - ago]], days[-1 - ago])
         # The first call warms up over the 13 weeks before its own. Every day goes on from the last whole week.
         weeks = grouped(bars, 'Week')
         start = [number for number, week in enumerate(weeks) if days[0] in [bar.day for bar in week]][0] - 13
+        # A chart begins at its first bar. Its weeks begin one week before that of its first day.
+        with self.chart(bars, skip=bars.index(weeks[start + 1][0])):
+            for ago in range(len(days) - 1, -1, -1):
+                with window(ago):
+                    self.assertEqual(weekly[0], seen[days[-1 - ago]], days[-1 - ago])
         for number, week in enumerate(weeks):
             for count, bar in enumerate(week, 1):
                 if bar.day in seen:
@@ -440,6 +460,34 @@ class BacktestTest(script_charts.TestCase, backtests.TestCase):
                 for ago in range(len(days) - 2):
                     with window(ago):
                         self.assertEqual(opening[2], opens[PERIODS[period](days[-3 - ago])], days[-1 - ago])
+
+    def test_a_past_bar_of_several_months_sees_the_month_that_it_ended_in_as_it_was_then(self):
+        # Such bars are cut by their length, so they end in the middle of a month.
+        bars = random_bars(400)
+        days = [bar.day for bar in bars]
+        for time_frame in 0x50002, 0x50003:
+            del self.calls[:]
+            root = self.root(Field='return [Month.Open, Month.High, Month.Low, Month.Close, Month.Volume][field][0]')
+            fields = [root.indicator('Field', field=field) for field in range(5)]
+            # It is called at every record.
+            self.run_script('calls.append((Date[0], [tried(field, 1) for field in Fields]))', root,
+                            {'Fields': fields, 'tried': tried}, bars, time_frame=time_frame, first_day=bars[0].day)
+            known = [(day, values) for day, values in self.calls if values[0] is not None]
+            self.assertGreater(len(known), 250, hex(time_frame))
+            for day, values in known:
+                last = days.index(day) - 1
+                month = [bar for bar in bars[:last + 1] if PERIODS['Month'](bar.day) == PERIODS['Month'](days[last])]
+                self.assertEqual(values, list(merged(month)), (hex(time_frame), day))
+
+    def test_a_weekly_strategy_is_served_its_first_day_at_once(self):
+        # Its first read, at the first call or in mid-run, has the day in progress as bar 0.
+        bars = random_bars(100)
+        mondays = [week[0] for week in grouped(bars, 'Week')]
+        for first in bars[0].day, 20100301:
+            del self.calls[:]
+            seen = self.run_script('if Date[0] >= %d: calls.append((Date[0], Day.Close[0]))' % first, self.root(),
+                                   {}, bars, time_frame=ONE_WEEK, first_day=bars[0].day)
+            self.assertEqual(sorted(seen.items()), [(bar.day, bar.close) for bar in mondays if bar.day >= first])
 
     def test_the_value_of_a_forming_bar_is_not_kept(self):
         bars = random_bars(60)
