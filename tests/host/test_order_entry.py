@@ -367,5 +367,8 @@ class AccountAndTickers(StrategyCase):
         tickers = self.names['Tickers']
         self.assertEqual((len(tickers), str(tickers[True]), tickers['any']), (2, 'Ticker', 'any'))
         self.assertEqual(str(tickers[-1].T1), '<ticker meta attr>')
-        for error, key in (IndexError, 2), (IndexError, -2), (IndexError, 2 ** 32), (TypeError, long(0)):
-            self.assertRaises(error, lambda: tickers[key])
+        taken = ": Tickers takes an instrument's index from 0 to 1, -1 for instruments by name, or a name"
+        for error, key, fault in [(IndexError, 2, '2 out of range'), (IndexError, -2, '-2 out of range'),
+                                  (IndexError, 2 ** 32, '4294967296 out of range'),
+                                  (TypeError, long(0), '0L is no int or str'), (TypeError, 1.5, '1.5 is no int or str')]:
+            self.assertRefused(error, 'instrument index ' + fault + taken, lambda: tickers[key])
