@@ -63,6 +63,10 @@ struct CFetchedError {
   py_object Type, Value, Traceback;
 };
 
+/// A Python value as a message shows it, cut short after 60 characters: a `str` in double quotes, a number,
+/// None or a `unicode` by its `repr`, anything else by its type. Needs the interpreter lock.
+std::string ValueText(PyObject* O);
+
 /// Counts a level of native recursion against the interpreter's limit, beyond which it throws Python's
 /// "maximum recursion depth exceeded". Needs the interpreter lock.
 class CRecursionGuard {

@@ -2,10 +2,12 @@
 #include "PyInterface_Cpp/Bridge/Exports.h"
 
 #include <cstdlib>
+#include <functional>
 #include <limits>
 
 #include "PyInterface_Cpp/Bridge/DateFormat.h"
 #include "PyInterface_Cpp/Bridge/ObjConverter.h"
+#include "PyInterface_Cpp/Bridge/ObjMisc.h"
 
 namespace {
 
@@ -64,6 +66,26 @@ unsigned Remainder(PyObject* O1, PyObject* Seconds) {
 
 int Compare(const CTime& Time, const CTime& Other) { return (Time > Other) - (Time < Other); }
 
+template <class TTest>
+bool Holds(const CTime& Time, const CTime& Other) {
+  return TTest()(Compare(Time, Other), 0);
+}
+
+/// Python calls it with the time first, whichever side it is on. A number is no time: `Time[0] < 930` is
+/// always a mistake, which Python would otherwise answer by the names of the types.
+py_object RichCompare(PyObject* Self, PyObject* Other, int Op) {
+  if (!IsType<CTime>(Other)) {
+    if (Op == Py_EQ || Op == Py_NE) return py_object::borrow(Py_NotImplemented);
+    throw CPyTypeError("a time is compared with another time, not with " + ValueText(Other));
+  }
+  // In the order of Python's codes, from Py_LT to Py_GE.
+  static constexpr bool (*Tests[])(const CTime&, const CTime&) = {
+      Holds<std::less<>>,         Holds<std::less_equal<>>, Holds<std::equal_to<>>,
+      Holds<std::not_equal_to<>>, Holds<std::greater<>>,    Holds<std::greater_equal<>>};
+  CHECK_INVARIANT(Op >= Py_LT && Op <= Py_GE, "0");
+  return py_object::borrow(Tests[Op](Py2Time(Self), Py2Time(Other)) ? Py_True : Py_False);
+}
+
 bool IsNotNull(const CTime& Time) { return Time.Day != 0; }
 
 std::string Repr(const CTime& Time) { return DateText(Time.Day) + " - " + TimeText(Time.Seconds); }
@@ -82,6 +104,7 @@ TypeAttributes<CTime> CTypeWrapper<CTime>::GetType() {
       .def<&CTime::SetRange>("SetRange")
       .tp_repr<Repr>()
       .tp_compare<Compare>()
+      .tp_richcompare<RichCompare>()
       .nb_nonzero<IsNotNull>()
       .nb_add<Add>()
       .nb_subtract<Subtract>()

@@ -25,14 +25,14 @@ std::optional<double> Round(double Distance, double PipsPerUnit) {
   return Whole / PipsPerUnit;
 }
 
-/// The amount, and whether the text holds nothing else.
-std::pair<CAmount, bool> Read(const char* Str, EAmountType PercentType) {
+/// The amount, and whether the text holds nothing else; nothing for a number too long to read.
+std::optional<std::pair<CAmount, bool>> Read(const char* Str, EAmountType PercentType) {
   CHECK_INPUT(Str);
   const char* const pNumber = SkipSpaces(Str);
-  if (!*pNumber) return {{}, true};
+  if (!*pNumber) return std::pair{CAmount(), true};
 
   const std::size_t Length = std::strspn(pNumber, "0123456789.");
-  CHECK_INPUT(Length <= MaxNumberLength, "amount of more than 31 digits");
+  if (Length > MaxNumberLength) return std::nullopt;
   double Value = 0;
   // Unlike `atof`, this reads a decimal point whatever locale the host has set.
   const std::from_chars_result Number = std::from_chars(pNumber, pNumber + Length, Value);
@@ -42,22 +42,27 @@ std::pair<CAmount, bool> Read(const char* Str, EAmountType PercentType) {
   const char Unit = *pUnit;
   const bool bUnit = Unit == '%' || Unit == '$' || Unit == Yen;
   const bool bWhole = bNumber && !*SkipSpaces(bUnit ? pUnit + 1 : pUnit);
-  if (Unit == '%') return {{PercentType, Value}, bWhole};
-  return {{bUnit ? AM_VAR_EQUITY_VAL : AM_VAR_PRICE_VAL, Value}, bWhole};
+  if (Unit == '%') return std::pair{CAmount{PercentType, Value}, bWhole};
+  return std::pair{CAmount{bUnit ? AM_VAR_EQUITY_VAL : AM_VAR_PRICE_VAL, Value}, bWhole};
 }
 
 }  // namespace
 
-CAmount Str2PriceLevel(const char* Str, EAmountType PercentType) { return Read(Str, PercentType).first; }
+CAmount Str2PriceLevel(const char* Str, EAmountType PercentType) {
+  const auto Amount = Read(Str, PercentType);
+  CHECK_INPUT(Amount, "amount of more than 31 digits");
+  return Amount->first;
+}
 
 std::optional<CAmount> ReadWholeAmount(const char* Str, EAmountType PercentType) {
-  const auto [Amount, bWhole] = Read(Str, PercentType);
-  if (!bWhole) return std::nullopt;
-  return Amount;
+  const auto Amount = Read(Str, PercentType);
+  if (!Amount || !Amount->second) return std::nullopt;
+  return Amount->first;
 }
 
 double GetNumShares(const CAmount& Size, double NetAssetValue, double SharePrice) {
-  CHECK_INPUT(Size.Type != AM_0, "no position size was given: PositionSize and the default are empty");
+  CHECK_INPUT(Size.Type != AM_0,
+              "no position size was given: sizes are given as PositionSize=, and the default is empty");
   if (Size.Type == AM_VAR_EQUITY_PCT) return NetAssetValue * Size.Value / 100 / SharePrice;
   CHECK_INVARIANT(Size.Type == AM_VAR_PRICE_VAL || Size.Type == AM_VAR_EQUITY_VAL, "0");
   return Size.Value / SharePrice;

@@ -26,8 +26,8 @@ struct CAmount {
 CAmount Str2PriceLevel(const char* Str, EAmountType PercentType);
 
 /// The same, for a text that holds an amount and nothing else: a number with a digit, then perhaps a unit,
-/// and spaces around them. Blank text is no amount. Nothing for any other text, such as "abc", "10 shares" or
-/// "1e3", which the grammar above would read as some number of money.
+/// and spaces around them. Blank text is no amount. Nothing for any other text, such as "abc", "10 shares",
+/// "1e3", which the grammar above would read as some number of money, or a number of more than 31 characters.
 std::optional<CAmount> ReadWholeAmount(const char* Str, EAmountType PercentType);
 
 /// The shares that a position size buys, fraction included. Money, like the net asset value, is in the

@@ -8,6 +8,7 @@
 #include "PyInterface_Cpp/Bridge/ObjConverter.h"
 #include "PyInterface_Cpp/Bridge/ObjMisc.h"
 #include "PyInterface_Cpp/Script/TSLOrder.h"
+#include "Simulation/Print.h"
 
 namespace {
 
@@ -39,15 +40,17 @@ public:
   bool IsShort() const { return GetDirection() == COrder::SHORT && !IsFlat(); }
 
   void SetStopLoss(PyObject* Level) const {
-    SetExitLevel<StopLossOf, &CSimulPortfolio::SetStopLoss>(Level, "StopLoss < 0", "bad value for StopLoss");
+    SetExitLevel<StopLossOf, &CSimulPortfolio::SetStopLoss>(Level, "setStopLoss", "StopLoss < 0");
   }
 
   void SetTakeProfit(PyObject* Level) const {
-    SetExitLevel<TakeProfitOf, &CSimulPortfolio::SetTakeProfit>(Level, "TakeProfit < 0",
-                                                                "bad value for TakeProfit");
+    SetExitLevel<TakeProfitOf, &CSimulPortfolio::SetTakeProfit>(Level, "setTakeProfit", "TakeProfit < 0");
   }
 
-  void SetNumShares(long long NewNumShares) const {
+  void SetNumShares(PyObject* Count) const {
+    if (!PyInt_Check(Count) && !PyLong_Check(Count))
+      throw CPyTypeError(Concat("setNumShares takes a whole number of shares, not ", ValueText(Count)));
+    const long long NewNumShares = SaturatedValue(Count);
     const auto Guard = Lock();
     CheckOpen();
     CHECK_INPUT(NewNumShares >= 0, "PositionSize < 0");
@@ -72,17 +75,20 @@ public:
   }
 
 private:
-  /// `Level` is a price, a number of any kind. One that is infinite, or too large for a double, is refused
+  /// `Level` is a price, a number of any kind. One that is not finite, or too large for a double, is refused
   /// as the entries refuse such a distance.
   template <auto Current, auto Change>
-  void SetExitLevel(PyObject* Level, const char* Negative, const char* Bad) const {
+  void SetExitLevel(PyObject* Level, const char* Method, const char* Negative) const {
+    const auto Refusal = [&] {
+      return Concat(Method, " takes a price of 0 or more as a number, not ", ValueText(Level));
+    };
     // What is no number at all is a malformed argument.
-    const double Price =
-        Level && PyLong_Check(Level) ? Py2Double(py_object::borrow(Level)) : py_object::tonum(Level);
+    if (!py_object::borrow(Level).isnum()) throw CPyTypeError(Refusal());
+    const double Price = Py2Double(py_object::borrow(Level));
     const auto Guard = Lock();
     CheckOpen();
+    if (!std::isfinite(Price)) throw COrderError(Refusal());
     CHECK_INPUT(Price >= 0, Negative);
-    if (std::isinf(Price)) throw COrderError(Bad);
     if (Price != Current(*pPosition)) (*GetPortfolio().*Change)(pPosition, Price, Now());
   }
 

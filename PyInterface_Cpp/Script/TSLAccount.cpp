@@ -4,9 +4,11 @@
 #include <optional>
 #include <vector>
 
+#include "PyInterface_Cpp/Bridge/ObjMisc.h"
 #include "PyInterface_Cpp/Bridge/ObjWrapper.h"
 #include "PyInterface_Cpp/Script/MetaAttr.h"
 #include "PyInterface_Cpp/Script/TSLIterable.h"
+#include "Simulation/Print.h"
 
 namespace {
 
@@ -40,10 +42,15 @@ struct CStrategyTickers {
   py_object Subscript(PyObject* Key) const {
     if (PyString_Check(Key))
       return Checked(PyString_FromStringAndSize(PyString_AS_STRING(Key), Py_SIZE(Key)));
-    CHECK_ARG(PyInt_Check(Key), "instrument index must be an int or a str");
+    const auto Refusal = [&](const char* Fault) {
+      return Concat("instrument index ", ValueText(Key), Fault,
+                    ": Tickers takes an instrument's index from 0 to ", Count() - 1,
+                    ", -1 for instruments by name, or a name");
+    };
+    if (!PyInt_Check(Key)) throw CPyTypeError(Refusal(" is no int or str"));
     // The index -1 is the meta attribute of no instrument, on which they are all found by name.
     const long Ticker = PyInt_AS_LONG(Key);
-    if (Ticker < -1 || Ticker >= Count()) ThrowPyError(PyExc_IndexError, "instrument index out of range");
+    if (Ticker < -1 || Ticker >= Count()) ThrowPyError(PyExc_IndexError, Refusal(" out of range"));
     return GetTicker(static_cast<int>(Ticker));
   }
 

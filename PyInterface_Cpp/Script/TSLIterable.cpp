@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
 
 #include "PyInterface_Cpp/Bridge/ObjMisc.h"
 #include "PyInterface_Cpp/Script/Division.h"
+#include "Simulation/Print.h"
 
 namespace {
 
@@ -147,6 +151,59 @@ py_object IterableRichCmp(PyObject* Self, PyObject* Other, int Op) {
   return Combine(Comparisons[Op], Self, Other, "comparison between an iterable and a non-iterable");
 }
 
+constexpr const char* BarsTaken = "a series takes bars counted back from 0, the current bar, to 9999";
+
+/// As Python would for a sequence, adds the length to a negative index or bound before the series sees it.
+Py_ssize_t FromNewest(const IIterable& Series, Py_ssize_t Id) {
+  if (Id >= 0) return Id;
+  const int Length = Series.__len__();
+  return Length >= 0 ? Id + Length : Id;
+}
+
+constexpr const char* SliceTaken =
+    "a slice [i:j] takes the bars i to j - 1, counted back from 0, the current bar, for 0 <= i < j <= 9999";
+
+/// Python has made the bounds numbers: an omitted end the largest index, and a negative bound one with the
+/// length added.
+py_list Slice(const IIterable& Series, long i, long j) {
+  if (0 <= i && i < j && j <= MaxSeriesId) return Series.__getslice__(i, j);
+  throw std::runtime_error(
+      Concat("invalid slice [", i, ':', j == PY_SSIZE_T_MAX ? "" : std::to_string(j), "]: ", SliceTaken));
+}
+
+/// A bound as Python reads it for a sequence; nothing for one that is no number.
+std::optional<Py_ssize_t> SliceBound(const IIterable& Series, PyObject* Bound, Py_ssize_t Omitted) {
+  if (Bound == Py_None) return Omitted;
+  if (!PyIndex_Check(Bound)) return std::nullopt;
+  const Py_ssize_t Value = PyNumber_AsSsize_t(Bound, nullptr);
+  if (Value == -1) AssertNoPyError();
+  return FromNewest(Series, Value);
+}
+
+/// A slice object, such as one with a step, which Python does not make into two numbers.
+py_list GetSlice(const IIterable& Series, const PySliceObject& Object) {
+  const std::optional<Py_ssize_t> i = SliceBound(Series, Object.start, 0);
+  const std::optional<Py_ssize_t> j = SliceBound(Series, Object.stop, PY_SSIZE_T_MAX);
+  if (i && j && Object.step == Py_None) return Slice(Series, *i, *j);
+  const auto Bound = [](PyObject* O) { return O == Py_None ? std::string() : ValueText(O); };
+  std::string Text = "invalid slice [" + Bound(Object.start) + ':' + Bound(Object.stop);
+  if (Object.step != Py_None) Text += ':' + Bound(Object.step);
+  throw CPyTypeError(Text + "]: " + SliceTaken + ", of whole numbers and without a step");
+}
+
+/// An index is refused here as it was written, before any series sees it. Slices of two numbers go to
+/// `Slice`.
+py_object Subscript(const IIterable& Series, PyObject* Key) {
+  if (PySlice_Check(Key)) return GetSlice(Series, *reinterpret_cast<PySliceObject*>(Key));
+  const auto Refusal = [&] { return Concat("invalid id ", ValueText(Key), ": ", BarsTaken); };
+  if (!PyIndex_Check(Key)) throw CPyTypeError(Refusal());
+  const Py_ssize_t Written = PyNumber_AsSsize_t(Key, nullptr);
+  if (Written == -1) AssertNoPyError();
+  const Py_ssize_t Id = FromNewest(Series, Written);
+  if (!(0 <= Id && Id <= MaxSeriesId)) throw std::runtime_error(Refusal());
+  return Series.__getitem__(Id);
+}
+
 long Identity(const IIterable& Series) { return reinterpret_cast<long>(&Series); }
 
 std::shared_ptr<IPyIter> IIterable__iter__(const std::shared_ptr<IIterable>& pSeries) {
@@ -178,7 +235,8 @@ TypeAttributes<std::shared_ptr<IIterable>> CTypeWrapper<std::shared_ptr<IIterabl
       .tp_call<&IIterable::__call__>()
       .sq_length<&IIterable::__len__>()
       .sq_item<&IIterable::__getitem__>()
-      .sq_slice<&IIterable::__getslice__>()
+      .sq_slice<Slice>()
+      .mp_subscript<Subscript>()
       .nb_nonzero<&IIterable::__nonzero__>()
       .nb_negative<Negative>()
       .nb_add<Arithmetic<std::plus<>>>()

@@ -4,18 +4,60 @@
 #include <cmath>
 #include <limits>
 
+#include "PyInterface_Cpp/Bridge/ObjMisc.h"
 #include "PyInterface_Cpp/Script/Exports.h"
 #include "PyInterface_Cpp/Script/TSLBar.h"
 #include "Simulation/Print.h"
 
 namespace {
 
-constexpr const char* BadValue = "bad value for PositionSize, TakeProfit, TrailingStop or StopLoss";
-
 const py_key PositionSizeKey("PositionSize");
 const py_key StopLossKey("StopLoss");
 const py_key TrailingStopKey("TrailingStop");
 const py_key TakeProfitKey("TakeProfit");
+const py_key* const EntryKeys[] = {&PositionSizeKey, &StopLossKey, &TrailingStopKey, &TakeProfitKey};
+
+const char* NameOf(const py_key& Key) { return PyString_AS_STRING(Key.get()); }
+
+constexpr const char* SizeTaken =
+    "a number of shares, or a text of money or percent of up to 31 digits, such as \"1000\", \"1000$\" or "
+    "\"2%\"";
+constexpr const char* DistanceTaken =
+    "a price distance as a number, or a text of up to 31 digits, such as \"0.5\", \"200$\" or \"2%\"";
+
+/// Names the keyword, what it was given and what it takes.
+std::string ValueRefusal(const py_key& Key, PyObject* Value) {
+  return Concat("bad value for ", NameOf(Key), ": ", ValueText(Value), "; it takes ",
+                &Key == &PositionSizeKey ? SizeTaken : DistanceTaken);
+}
+
+/// A `str` or a `unicode` of ASCII as it is.
+std::string KeywordName(PyObject* Key) {
+  if (PyString_Check(Key)) return PyString_AS_STRING(Key);
+  if (const py_object Name(PyUnicode_Check(Key) ? PyUnicode_AsASCIIString(Key) : nullptr, false); Name)
+    return PyString_AS_STRING(Name.get());
+  PyErr_Clear();
+  return ValueText(Key);
+}
+
+/// A misspelt keyword would otherwise leave a stop or a size unset without a word.
+void CheckKeywords(const py_dict& Params) {
+  const Py_ssize_t NumGiven = Params ? PyDict_Size(Params.get()) : 0;
+  Py_ssize_t NumKnown = 0;
+  for (const py_key* pKey : EntryKeys) NumKnown += NumGiven && PyDict_GetItem(Params.get(), pKey->get());
+  if (NumKnown == NumGiven) return;
+
+  PyObject *Key = nullptr, *Value = nullptr;
+  for (Py_ssize_t Pos = 0; PyDict_Next(Params.get(), &Pos, &Key, &Value);) {
+    const auto IsKey = [&](const py_key* pKey) {
+      return PyObject_RichCompareBool(Key, pKey->get(), Py_EQ) == 1;
+    };
+    if (std::ranges::any_of(EntryKeys, IsKey)) continue;
+    PyErr_Clear();
+    throw COrderError(Concat("unknown keyword ", KeywordName(Key),
+                             ": an entry takes PositionSize, StopLoss, TrailingStop and TakeProfit"));
+  }
+}
 
 /// A default of zero, in whatever unit, asks for no exit.
 CAmount ReadDefaultExit(const char* Text) {
@@ -28,17 +70,17 @@ py_object GetKeyword(const py_dict& Params, const py_key& Key) {
   py_object Value = py_object::borrow(Params ? PyDict_GetItem(Params.get(), Key.get()) : nullptr);
   if (!Value || !PyUnicode_Check(Value.get())) return Value;
   py_object Ascii(PyUnicode_AsASCIIString(Value.get()), false);
-  if (!Ascii) PyErr_Clear();
-  CHECK_ARG(Ascii, "!bNullCheck || pObj");
-  return Ascii;
+  if (Ascii) return Ascii;
+  PyErr_Clear();
+  throw CPyTypeError(ValueRefusal(Key, Value.get()));
 }
 
 /// The amount of a keyword's text. One that is no amount is refused with its text, which would otherwise
 /// be read as some number.
 CAmount ReadKeywordText(const py_object& Text, const py_key& Key, EAmountType PercentType) {
-  const char* const pText = PyString_AS_STRING(Text.get());
-  if (const std::optional<CAmount> Amount = ReadWholeAmount(pText, PercentType)) return *Amount;
-  throw COrderError(Concat("bad value for ", PyString_AS_STRING(Key.get()), ": \"", pText, '"'));
+  if (const std::optional<CAmount> Amount = ReadWholeAmount(PyString_AS_STRING(Text.get()), PercentType))
+    return *Amount;
+  throw COrderError(ValueRefusal(Key, Text.get()));
 }
 
 }  // namespace
@@ -63,7 +105,7 @@ double Py2PriceLevel(const py_dict& Params, const py_key& Key, CAmount Amount, c
     Amount = ReadKeywordText(Value, Key, AM_VAR_PRICE_PCT);
   } else if (Value) {
     const double Distance = Py2Double(Value);
-    if (!std::isfinite(Distance)) throw COrderError(BadValue);
+    if (!std::isfinite(Distance)) throw COrderError(ValueRefusal(Key, Value.get()));
     return Distance;
   }
   const std::optional<double> Distance = GetDistance(Amount, Basis);
@@ -94,10 +136,11 @@ CPositionMaker::CPositionMaker(std::shared_ptr<CSimulBarData> pBarData,
 void CPositionMaker::EnterPosition(COrder::EDirection Direction, const py_dict& Params, double Limit) const {
   const int Ticker = GetCurrentTicker();
   CHECK_INPUT(pEntryStrategy);
-  const std::optional<CQuote> Quote = GetQuote(Ticker, Direction);
-  if (!Quote) return;
-
   try {
+    // Whether or not an order may be sent now.
+    CheckKeywords(Params);
+    const std::optional<CQuote> Quote = GetQuote(Ticker, Direction);
+    if (!Quote) return;
     if (const std::optional<CEntry> Entry = ReadEntry(Params, *Quote))
       Send(*Entry, *Quote, Direction, Limit);
     else
@@ -115,7 +158,9 @@ void CPositionMaker::EnterLimit(const py_tuple& Args, const py_dict& Params,
                                 COrder::EDirection Direction) const {
   CHECK_ARG(Args.size() == 1, "a limit entry takes exactly 1 positional argument");
   const double Limit = Py2Double(Args[0]);
-  if (!std::isfinite(Limit)) throw COrderError("bad value for limit");
+  if (!std::isfinite(Limit))
+    throw COrderError(
+        Concat("bad value for limit: ", ValueText(Args[0].get()), "; it takes a price as a number"));
   EnterPosition(Direction, Params, Limit);
 }
 
@@ -142,7 +187,8 @@ std::optional<CPositionMaker::CEntry> CPositionMaker::ReadEntry(const py_dict& P
                                                                 const CQuote& Quote) const {
   constexpr double MaxShares = std::numeric_limits<int>::max();
   const double Shares = Py2PositionSize(Params, Quote);
-  if (std::isnan(Shares)) throw COrderError(BadValue);
+  // Money for a share of no price.
+  if (std::isnan(Shares)) throw COrderError("bad value for PositionSize: it comes to no number of shares");
   if (Shares >= MaxShares) return std::nullopt;
 
   const CExitBasis Basis{Quote.ExitPrice, static_cast<int>(std::max(Shares, -MaxShares)),
@@ -159,7 +205,12 @@ std::optional<CPositionMaker::CEntry> CPositionMaker::ReadEntry(const py_dict& P
 
 double CPositionMaker::Py2PositionSize(const py_dict& Params, const CQuote& Quote) const {
   const py_object Value = GetKeyword(Params, PositionSizeKey);
-  if (Value && !Value.isstr()) return Py2Double(Value);
+  if (Value && !Value.isstr()) {
+    const double Shares = Py2Double(Value);
+    // A size that is merely too large is only reported, as one that costs too much is.
+    if (!std::isfinite(Shares)) throw COrderError(ValueRefusal(PositionSizeKey, Value.get()));
+    return Shares;
+  }
   const CAmount Size =
       Value ? ReadKeywordText(Value, PositionSizeKey, AM_VAR_EQUITY_PCT) : DefaultPositionSize;
   // A blank keyword does not fall back on the default, which may be none too.

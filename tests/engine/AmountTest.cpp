@@ -33,6 +33,9 @@ TEST(Amount, RefusesNoTextAndOverlongNumbers) {
   EXPECT_EQ(Str2PriceLevel(("1" + std::string(30, '0')).c_str(), AM_VAR_PRICE_PCT).Value, 1e30);
   EXPECT_REFUSED(Str2PriceLevel(std::string(32, '1').c_str(), AM_VAR_PRICE_PCT),
                  "amount of more than 31 digits");
+  // A keyword's text is refused by the caller, which names the keyword.
+  EXPECT_FALSE(ReadWholeAmount(std::string(32, '1').c_str(), AM_VAR_PRICE_PCT));
+  EXPECT_TRUE(ReadWholeAmount(std::string(31, '1').c_str(), AM_VAR_PRICE_PCT));
 }
 
 TEST(Amount, SizesAreMoneyOrAShareOfTheAccount) {
@@ -42,7 +45,8 @@ TEST(Amount, SizesAreMoneyOrAShareOfTheAccount) {
   EXPECT_EQ(Shares("2%"), 25);
   EXPECT_EQ(Shares("100"), 12.5);
   EXPECT_EQ(Shares("100$"), 12.5);
-  EXPECT_REFUSED(Shares(" "), "no position size was given: PositionSize and the default are empty");
+  EXPECT_REFUSED(Shares(" "),
+                 "no position size was given: sizes are given as PositionSize=, and the default is empty");
 }
 
 TEST(Amount, AWholeAmountIsANumberAndAUnitAndNoMore) {

@@ -12,6 +12,9 @@ SESSIONS = lib.NewTime(FIRST_DAY, 0, None).Range
 
 Open, High, Low, Close, Price = [scripts.STANDARD_NAMES[name] for name in 'Open High Low Close Price'.split()]
 AvailableBarError = lib.GetCAvailableBarError()
+# What refusals of an index and of a slice say that a series takes.
+TAKEN = 'a series takes bars counted back from 0, the current bar, to 9999'
+SLICED = 'a slice [i:j] takes the bars i to j - 1, counted back from 0, the current bar, for 0 <= i < j <= 9999'
 
 SOURCES = {
     'Average': 'return average(Price[0:Periods])',

@@ -7,7 +7,7 @@ import price_files
 import script_charts
 import support
 from host import lib, scripts
-from script_charts import Close, High, Low, Price, ema, mean, random_bars, window
+from script_charts import SLICED, TAKEN, Close, High, Low, Price, ema, mean, random_bars, window
 
 BARS = random_bars(60)
 CLOSES, HIGHS, LOWS = [[getattr(bar, field) for bar in reversed(BARS)] for field in ('close', 'high', 'low')]
@@ -420,9 +420,11 @@ class FailureTest(script_charts.TestCase):
         self.assertRefused(RuntimeError, 'pCurGetter', lambda: indicator[0])
         with self.chart(BARS):
             for index in -1, 10000:
-                self.assertRefused(RuntimeError, 'invalid indicator id', operator.getitem, indicator, index)
+                self.assertRefused(RuntimeError, 'invalid id %d: %s' % (index, TAKEN), operator.getitem, indicator,
+                                   index)
             for bounds in (0, 10000), (5, 5), (-1, 3):
-                self.assertRefused(RuntimeError, 'invalid slice', operator.getslice, indicator, *bounds)
+                self.assertRefused(RuntimeError, 'invalid slice [%d:%d]: %s' % (bounds + (SLICED,)), operator.getslice,
+                                   indicator, *bounds)
 
     def test_the_host_must_set_up_a_cache_first(self):
         child = self.run_child('''

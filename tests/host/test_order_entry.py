@@ -6,8 +6,11 @@ from host import lib
 from price_files import Tick
 from strategies import StrategyCase
 
-BAD_VALUE = 'bad value for PositionSize, TakeProfit, TrailingStop or StopLoss'
-NO_SIZE = 'no position size was given: PositionSize and the default are empty'
+NO_SIZE = 'no position size was given: sizes are given as PositionSize=, and the default is empty'
+SIZE = ('; it takes a number of shares, or a text of money or percent of up to 31 digits, such as "1000", "1000$" or '
+        '"2%"')
+DISTANCE = '; it takes a price distance as a number, or a text of up to 31 digits, such as "0.5", "200$" or "2%"'
+KEYWORDS = ': an entry takes PositionSize, StopLoss, TrailingStop and TakeProfit'
 
 
 class Entries(StrategyCase):
@@ -56,25 +59,39 @@ class Entries(StrategyCase):
                 ('enterLong(StopLoss=-1)', order, 'negative StopLoss', 'Order error\n'),
                 ('enterLong(TrailingStop=-1)', order, 'negative TrailingStop', 'Order error\n'),
                 ('enterLong(TakeProfit=-1)', order, 'negative TakeProfit', 'Order error\n'),
-                ('enterLong(TakeProfit=None)', order, BAD_VALUE, 'Order error\n'),
-                ('enterLong(StopLoss=float("inf"))', order, BAD_VALUE, 'Order error\n'),
-                ('enterLong(TakeProfit=10 ** 400)', order, BAD_VALUE, 'Order error\n'),
-                ('enterLong(PositionSize=-10 ** 400)', order, 'negative PositionSize', 'Order error\n'),
-                ('enterLong(PositionSize=float("nan"))', order, BAD_VALUE, 'Order error\n'),
-                ('enterLong(StopLoss="0.004")', null, 'null StopLoss', 'Null order error: null StopLoss\n'),
-                ('limitLong(None)', order, 'bad value for limit', ''),
-                ('limitLong(float("nan"))', order, 'bad value for limit', ''),
-                ('limitLong(10 ** 400)', order, 'bad value for limit', ''),
-                ('limitLong(1, 2)', TypeError, 'a limit entry takes exactly 1 positional argument', ''),
-                ('enterLong(StopLoss=u"\\xa5")', TypeError, '!bNullCheck || pObj', ''),
-                # A text is a number and its unit, nothing more. One that is no number is named.
-                ('enterLong(PositionSize="abc")', order, 'bad value for PositionSize: "abc"', 'Order error\n'),
-                ('enterLong(PositionSize="10 shares")', order, 'bad value for PositionSize: "10 shares"',
+                # A value that is no size or distance is named with its keyword and what that takes.
+                ('enterLong(TakeProfit=None)', order, 'bad value for TakeProfit: None' + DISTANCE, 'Order error\n'),
+                ('enterLong(TakeProfit=[1])', order, 'bad value for TakeProfit: a value of type list' + DISTANCE, 'Order error\n'),
+                ('enterLong(StopLoss=float("inf"))', order, 'bad value for StopLoss: inf' + DISTANCE,
                  'Order error\n'),
-                ('enterLong(PositionSize="%")', order, 'bad value for PositionSize: "%"', 'Order error\n'),
-                ('enterLong(StopLoss="1e3")', order, 'bad value for StopLoss: "1e3"', 'Order error\n'),
-                ('enterLong(TakeProfit="-5")', order, 'bad value for TakeProfit: "-5"', 'Order error\n'),
-                ('enterLong(TrailingStop="1.2.3%")', order, 'bad value for TrailingStop: "1.2.3%"',
+                ('enterLong(TakeProfit=10 ** 400)', order, 'bad value for TakeProfit: 1%s...%s' % ('0' * 56, DISTANCE),
+                 'Order error\n'),
+                ('enterLong(PositionSize=float("nan"))', order, 'bad value for PositionSize: nan' + SIZE,
+                 'Order error\n'),
+                ('enterLong(PositionSize=float("inf"))', order, 'bad value for PositionSize: inf' + SIZE,
+                 'Order error\n'),
+                ('enterLong(PositionSize=-float("inf"))', order, 'bad value for PositionSize: -inf' + SIZE,
+                 'Order error\n'),
+                ('enterLong(PositionSize=10 ** 400)', order, 'bad value for PositionSize: 1%s...%s' % ('0' * 56, SIZE),
+                 'Order error\n'),
+                ('enterLong(StopLoss="0.004")', null, 'null StopLoss', 'Null order error: null StopLoss\n'),
+                ('limitLong(None)', order, 'bad value for limit: None; it takes a price as a number', ''),
+                ('limitLong(float("nan"))', order, 'bad value for limit: nan; it takes a price as a number', ''),
+                ('limitLong("99")', order, 'bad value for limit: "99"; it takes a price as a number', ''),
+                ('limitLong(1, 2)', TypeError, 'a limit entry takes exactly 1 positional argument', ''),
+                ('enterLong(StopLoss=u"\\xa5")', TypeError, "bad value for StopLoss: u'\\xa5'" + DISTANCE, ''),
+                # A text is a number and its unit, nothing more. One that is no number is named.
+                ('enterLong(PositionSize="abc")', order, 'bad value for PositionSize: "abc"' + SIZE, 'Order error\n'),
+                ('enterLong(PositionSize="10 shares")', order, 'bad value for PositionSize: "10 shares"' + SIZE,
+                 'Order error\n'),
+                ('enterLong(PositionSize="%")', order, 'bad value for PositionSize: "%"' + SIZE, 'Order error\n'),
+                ('enterLong(PositionSize="%s")' % ('1' * 32), order, 'bad value for PositionSize: "%s"%s'
+                 % ('1' * 32, SIZE), 'Order error\n'),
+                ('enterLong(StopLoss="%s%%")' % ('1' * 32), order, 'bad value for StopLoss: "%s%%"%s'
+                 % ('1' * 32, DISTANCE), 'Order error\n'),
+                ('enterLong(StopLoss="1e3")', order, 'bad value for StopLoss: "1e3"' + DISTANCE, 'Order error\n'),
+                ('enterLong(TakeProfit="-5")', order, 'bad value for TakeProfit: "-5"' + DISTANCE, 'Order error\n'),
+                ('enterLong(TrailingStop="1.2.3%")', order, 'bad value for TrailingStop: "1.2.3%"' + DISTANCE,
                  'Order error\n'),
                 # The default size, 1000, is not blank.
                 ('enterLong(PositionSize=" ")', RuntimeError, 'no position size was given: PositionSize is blank',
@@ -88,13 +105,42 @@ class Entries(StrategyCase):
         self.enter('enterLong(PositionSize=" 1000 $ ", StopLoss=" ", TakeProfit="10 % ")')
         self.assertEqual((self.log, self.orders()), ([], [(0, 20, 0, 0, 0, 5)]))
 
+    def test_a_keyword_that_no_entry_takes_is_refused_by_name(self):
+        order = lib.GetCOrderError()
+        for call, name in [('enterLong(PositionSize=100, Stoploss="5%")', 'Stoploss'),
+                           ('enterShort(stop_loss=0.05)', 'stop_loss'),
+                           ('limitLong(40, PositionSize=10, takeprofit=1)', 'takeprofit'),
+                           ('limitShort(60, **{"Trailing Stop": 1, "TrailingStop": 2})', 'Trailing Stop'),
+                           ('enterLong(**{u"Size": 10})', 'Size')]:
+            self.enter(call)
+            self.assertEqual([(type(error), error.message) for error in self.log],
+                             [(order, 'unknown keyword ' + name + KEYWORDS)], call)
+            self.assertEqual((self.printed.errors, self.orders()), ('Order error\n', []), call)
+        # Even where no order could be sent; a known keyword may come as unicode.
+        self.run_script('''
+            try:
+                enterLong(**{u"PositionSize": 10, "StopLoss": 5})
+                enterLong(PositionSize=10, Stoploss=5)
+            except Exception as error:
+                log(error.message)
+            ''', [50, 50])
+        self.assertEqual(self.log, ['unknown keyword Stoploss' + KEYWORDS] * 2)
+        self.assertEqual(([position.NumShares for position in self.simulation.GetPositions()],
+                          [order.Price1 for order in self.simulation.GetOpenOrders()]), ([10], [45]))
+
+    def test_positional_arguments_are_not_read(self):
+        self.enter('enterLong(100, "5%")', position_size='1000')
+        self.assertEqual((self.log, self.orders()), ([], [(0, 20, 0, 0, 0, 0)]))
+        # Without a default size, a size given so is missed, and the message says how to give one.
+        self.enter('enterLong(100)', position_size='')
+        self.assertEqual([(type(error), error.message) for error in self.log], [(RuntimeError, NO_SIZE)])
+        self.assertEqual(self.orders(), [])
+
     def test_sizes_that_cannot_be_bought_are_only_reported(self):
         for arguments, line in [('PositionSize=2001', 'Not enough cash: 100050 < 100000\n'),
                                 ('PositionSize="49", StopLoss="100$"', 'Null NumShares\n'),
                                 ('PositionSize=2147483647', 'PositionSize overflow\n'),
-                                ('PositionSize=10 ** 30', 'PositionSize overflow\n'),
-                                ('PositionSize=10 ** 400', 'PositionSize overflow\n'),
-                                ('PositionSize=float("inf")', 'PositionSize overflow\n')]:
+                                ('PositionSize=10 ** 30', 'PositionSize overflow\n')]:
             self.enter('enterLong(%s)' % arguments)
             self.assertEqual((self.log, self.orders()), ([], []))
             self.assertIn(line, self.printed.text)
@@ -206,21 +252,34 @@ class Positions(StrategyCase):
     def test_refusals_change_nothing(self):
         self.run_script('log(Position)\nif Init: enterLong(PositionSize=10, StopLoss=5)', [50, 50])
         position = self.log[1]
+        order = lib.GetCOrderError()
+        level = ' takes a price of 0 or more as a number, not '
+        shares = 'setNumShares takes a whole number of shares, not '
         for error, text, method, value in [
-                (RuntimeError, 'StopLoss < 0', 'setStopLoss', float('nan')),
-                (RuntimeError, 'StopLoss < 0', 'setStopLoss', -10 ** 400),
-                (lib.GetCOrderError(), 'bad value for StopLoss', 'setStopLoss', 10 ** 400),
-                (lib.GetCOrderError(), 'bad value for TakeProfit', 'setTakeProfit', 10 ** 400),
-                (lib.GetCOrderError(), 'bad value for TakeProfit', 'setTakeProfit', float('inf')),
-                (TypeError, '0', 'setStopLoss', '5'),
+                (TypeError, 'setStopLoss' + level + '"5%"', 'setStopLoss', '5%'),
+                (TypeError, 'setTakeProfit' + level + '"5"', 'setTakeProfit', '5'),
+                (TypeError, 'setStopLoss' + level + 'None', 'setStopLoss', None),
+                (TypeError, 'setTakeProfit' + level + 'a value of type list', 'setTakeProfit', [45]),
+                # What is no finite number is refused as an entry's distance is.
+                (order, 'setStopLoss' + level + 'nan', 'setStopLoss', float('nan')),
+                (order, 'setStopLoss' + level + '-inf', 'setStopLoss', -float('inf')),
+                (order, 'setStopLoss' + level + '-1' + '0' * 55 + '...', 'setStopLoss', -10 ** 400),
+                (order, 'setStopLoss' + level + '1' + '0' * 56 + '...', 'setStopLoss', 10 ** 400),
+                (order, 'setTakeProfit' + level + '1' + '0' * 56 + '...', 'setTakeProfit', 10 ** 400),
+                (order, 'setTakeProfit' + level + 'inf', 'setTakeProfit', float('inf')),
+                (RuntimeError, 'StopLoss < 0', 'setStopLoss', -1),
                 (RuntimeError, 'TakeProfit < 0', 'setTakeProfit', -1),
                 (RuntimeError, 'PositionSize < 0', 'setNumShares', -1),
                 (RuntimeError, 'PositionSize overflow', 'setNumShares', 2 ** 31 - 1),
                 (RuntimeError, 'PositionSize overflow', 'setNumShares', 2 ** 32 + 5),
                 (RuntimeError, 'PositionSize overflow', 'setNumShares', 2 ** 64 + 5),
                 (RuntimeError, 'PositionSize < 0', 'setNumShares', -2 ** 64),
-                (TypeError, 'PyInt_Check(O)', 'setNumShares', 1.0)]:
+                (TypeError, shares + '5.0', 'setNumShares', 5.0),
+                (TypeError, shares + '"5"', 'setNumShares', '5'),
+                (TypeError, shares + 'None', 'setNumShares', None)]:
             self.assertRefused(error, text, getattr(position, method), value)
+        # The methods take no keywords, and say so.
+        self.assertRefused(TypeError, 'setStopLoss() takes no keyword arguments', position.setStopLoss, StopLoss=5)
         position.setNumShares(10)
         position.setTakeProfit(0)
         self.assertEqual([order.Price1 for order in self.simulation.GetOpenOrders()], [45])
@@ -308,5 +367,8 @@ class AccountAndTickers(StrategyCase):
         tickers = self.names['Tickers']
         self.assertEqual((len(tickers), str(tickers[True]), tickers['any']), (2, 'Ticker', 'any'))
         self.assertEqual(str(tickers[-1].T1), '<ticker meta attr>')
-        for error, key in (IndexError, 2), (IndexError, -2), (IndexError, 2 ** 32), (TypeError, long(0)):
-            self.assertRaises(error, lambda: tickers[key])
+        taken = ": Tickers takes an instrument's index from 0 to 1, -1 for instruments by name, or a name"
+        for error, key, fault in [(IndexError, 2, '2 out of range'), (IndexError, -2, '-2 out of range'),
+                                  (IndexError, 2 ** 32, '4294967296 out of range'),
+                                  (TypeError, long(0), '0L is no int or str'), (TypeError, 1.5, '1.5 is no int or str')]:
+            self.assertRefused(error, 'instrument index ' + fault + taken, lambda: tickers[key])

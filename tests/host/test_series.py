@@ -5,7 +5,7 @@ import sys
 import script_charts
 import support
 from host import lib, scripts
-from script_charts import ONE_DAY, ONE_HOUR, Close, High, Low, Price, random_bars, window
+from script_charts import ONE_DAY, ONE_HOUR, SLICED, TAKEN, Close, High, Low, Price, random_bars, window
 
 BARS = random_bars(40)
 CLOSES = [bar.close for bar in reversed(BARS)]
@@ -86,14 +86,27 @@ class AttributeTest(script_charts.TestCase):
                 self.assertMissing(44, lambda: Close[0:10])
             self.assertEqual(output.text, '40 < 45\n')
 
-    def test_refused_reads(self):
+    def test_refused_reads_name_the_bars_and_what_a_series_takes(self):
         with self.chart(BARS):
-            for index in -1, 10000, 2 ** 32:
-                self.assertRefused(RuntimeError, 'invalid id', operator.getitem, Close, index)
             for series in Close, 1 + Close:
-                for bounds in (5, 5), (6, 5), (-1, 3), (0, 10000), (0, 2 ** 30), (0, sys.maxint):
-                    self.assertRefused(RuntimeError, 'invalid slice', operator.getslice, series, *bounds)
+                for index in -1, 10000, 2 ** 32, 2 ** 70:
+                    self.assertRefused(RuntimeError, 'invalid id %r: %s' % (index, TAKEN), operator.getitem,
+                                       series, index)
+                for bounds, shown in [((5, 5), '5:5'), ((6, 5), '6:5'), ((-1, 3), '-1:3'), ((0, 10000), '0:10000'),
+                                      ((0, 2 ** 30), '0:1073741824'), ((0, sys.maxint), '0:')]:
+                    self.assertRefused(RuntimeError, 'invalid slice [%s]: %s' % (shown, SLICED), operator.getslice,
+                                       series, *bounds)
+            for key, shown in (1.5, '1.5'), ('1', '"1"'), (None, 'None'):
+                self.assertRefused(TypeError, 'invalid id %s: %s' % (shown, TAKEN), operator.getitem, Close, key)
+            for key, shown in (slice(0, 4, 2), '0:4:2'), (slice(0, 2.5), '0:2.5'):
+                self.assertRefused(TypeError, 'invalid slice [%s]: %s, of whole numbers and without a step'
+                                   % (shown, SLICED), operator.getitem, Close, key)
             self.assertRefused(TypeError, None, Close, 3)
+            # Python adds the window's length to a negative index or bound; what is still negative is named as
+            # it was written.
+            with window(10, 20):
+                self.assertEqual((Close[-1], Close[-3:20], Close[slice(1, 3)]), (CLOSES[29], CLOSES[27:30], CLOSES[11:13]))
+                self.assertRefused(RuntimeError, 'invalid id -25: ' + TAKEN, operator.getitem, Close, -25)
 
 
 class ArithmeticTest(script_charts.TestCase):

@@ -5,7 +5,7 @@ import backtests
 import price_files
 import script_charts
 from host import lib, scripts
-from script_charts import (AvailableBarError, ONE_DAY, ONE_HOUR, ONE_WEEK, PERIODS, SESSIONS, ema, grouped, mean,
+from script_charts import (TAKEN, AvailableBarError, ONE_DAY, ONE_HOUR, ONE_WEEK, PERIODS, SESSIONS, ema, grouped, mean,
                            merged, random_bars, window)
 
 FRAMES = scripts.time_frames()
@@ -227,7 +227,7 @@ class ChartTest(script_charts.TestCase):
         with self.chart(bars, ONE_WEEK):
             self.assertRefused(RuntimeError, 'a chart reads no time frame shorter than its own: 1 day on a chart of '
                                '1 week', lambda: Day.Close[0])
-            self.assertRefused(RuntimeError, 'invalid id', lambda: Month.Close[10000])
+            self.assertRefused(RuntimeError, 'invalid id 10000: ' + TAKEN, lambda: Month.Close[10000])
             with window(6):
                 self.assertMissing(2, lambda: Month.Close[0])
             self.assertEqual(script_charts.Close[1], bars[24].close)

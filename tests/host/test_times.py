@@ -47,6 +47,16 @@ class TimeTest(TestCase):
     def test_compares_by_value_whatever_the_table(self):
         self.assertTrue(NULL < at(FRIDAY, 9) < at(FRIDAY, 10, OFFICE) < at(MONDAY))
         self.assertTrue(at(FRIDAY) == at(FRIDAY, 0, OFFICE) != FRIDAY)
+        self.assertEqual([at(MONDAY) <= at(MONDAY), at(MONDAY) >= at(FRIDAY), at(FRIDAY) > at(MONDAY), cmp(NULL, NULL)],
+                         [True, True, False, 0])
+
+    def test_is_ordered_against_times_only(self):
+        time = at(FRIDAY, 570 * 60)
+        for other, shown in (570, '570'), (FRIDAY, str(FRIDAY)), (2.5, '2.5'), (None, 'None'), ('9:30', '"9:30"'):
+            self.assertEqual((time == other, other == time, time != other, other != time), (False, False, True, True))
+            for compare in (lambda: time < other, lambda: time <= other, lambda: other > time, lambda: time >= other,
+                            lambda: other < time, lambda: cmp(time, other), lambda: sorted([time, other])):
+                self.assertRefused(TypeError, 'a time is compared with another time, not with ' + shown, compare)
 
     def test_set_range_changes_that_object_alone(self):
         time = at(FRIDAY)

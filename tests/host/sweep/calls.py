@@ -111,6 +111,7 @@ CALLS = [
 
         NewTime(MIDDLE, 3600, SESSIONS)
         CTime.SetRange(SESSIONS); CTime.__cmp__(at(LAST)); CTime.__add__(60); CTime.__sub__((FIRST, 0))
+        CTime.__lt__(at(LAST)); CTime.__le__(at(LAST)); CTime.__gt__(at(LAST)); CTime.__ge__(at(LAST))
         NewTimeRange.__call__([(0, 86400)] * 7)
         CTimeRange.AddDate(LAST, 3); CTimeRange.SubDate(LAST, 3); CTimeRange.SubDates(LAST, FIRST)
         CTimeRange.SubTimes(at(LAST), at(FIRST)); CTimeRange.SecondFactor(ONE_DAY)
