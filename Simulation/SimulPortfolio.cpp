@@ -149,14 +149,12 @@ private:
     const auto& Item = Yielder.GetNext();
     const T& Booked = *Item.pItem;
     if (!Booked.Time.Day)
-      Log << "Booked at the first day end, " << Day << ", having no time: " << Describe(Booked, Item.Id)
-          << '\n';
+      Log.Line("Booked at the first day end, ", Day, ", having no time: ", Describe(Booked, Item.Id));
     else if (Booked.Time.Day < FirstDayEnd)
-      Log << "Booked at the first day end, " << Day << ", after its day: " << Describe(Booked, Item.Id)
-          << '\n';
+      Log.Line("Booked at the first day end, ", Day, ", after its day: ", Describe(Booked, Item.Id));
     else if (Item.Overtakes != Yielder.NONE)
-      Log << "Booked in time order, before item " << Item.Overtakes
-          << " of its list: " << Describe(Booked, Item.Id) << '\n';
+      Log.Line("Booked in time order, before item ", Item.Overtakes,
+               " of its list: ", Describe(Booked, Item.Id));
     return Item.pItem;
   }
 
@@ -165,10 +163,9 @@ private:
   void ReportLeft(const CDateYielder<T>& Yielder) {
     for (const auto& Item : Yielder.Left()) {
       if (LastDayEnd)
-        Log << "Not booked, after the last day end, " << LastDayEnd << ": ";
+        Log.Line("Not booked, after the last day end, ", LastDayEnd, ": ", Describe(*Item.pItem, Item.Id));
       else
-        Log << "Not booked, as the run read no records: ";
-      Log << Describe(*Item.pItem, Item.Id) << '\n';
+        Log.Line("Not booked, as the run read no records: ", Describe(*Item.pItem, Item.Id));
     }
   }
 

@@ -20,6 +20,14 @@ public:
     return *this;
   }
 
+  /// One line at once, so that a host that takes the text meanwhile never gets part of it.
+  template <class... TValues>
+  void Line(const TValues&... Values) {
+    std::string Whole = Concat(Values..., '\n');
+    const std::lock_guard Lock(Mutex);
+    Text += Whole;
+  }
+
   std::string Pop() {
     const std::lock_guard Lock(Mutex);
     return std::exchange(Text, {});

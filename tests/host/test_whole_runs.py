@@ -430,6 +430,26 @@ class RecordedItemsTest(backtests.TestCase):
             'Not booked, as the run read no records: transaction 1 (day %d)' % DAYS[35]])
         self.assertEqual(simulation.GetNAV(), CASH)
 
+    def test_a_host_that_reads_the_log_during_a_run_gets_whole_lines(self):
+        # Ten dividends of no shares a day, each listed after one of a later time: nine lines a day, written
+        # by the worker while the host takes the log as fast as it can.
+        days = price_files.weekdays(FIRST_DAY, 3000)
+        dividends = [lib.NewDividend(at(day, 36000 - 60 * index), 0, lib._LONG, 0, 0.5, 0.0, 1.0)
+                     for day in days for index in xrange(10)]
+        simulation = backtests.new_portfolio_simulation(
+            tickers=[self.instrument('ACME', [10.0] * len(days))], trades=[fill(days[0], 0, 0, 100, 10.0)],
+            dividends=dividends, last_day=days[-1])
+        simulation.SetOutput({}, {}, {})
+        taken = []
+        with support.captured_output():
+            simulation.Launch(1)
+            while not simulation.IsDone():
+                taken.append(simulation.PopLog())
+        taken.append(simulation.PopLog())
+        self.assertFalse(simulation.HasError())
+        self.assertEqual([text for text in taken if text and not text.endswith('\n')], [])
+        self.assertEqual(''.join(taken).count('\n'), 9 * len(days))
+
 
 class HandCheckedRunTest(backtests.TestCase):
     def test_a_tick_backtest_pays_the_spread(self):
