@@ -102,10 +102,13 @@ CReader<CTick>::CReader(int /*Ticker*/, unsigned Begin, unsigned End, int PipsPe
     : End(End), PipsPerUnit(PipsPerUnit), File(Path, BlockSize) {
   CHECK_INPUT(File.IsOpen(), "!!File");
   const std::int32_t Start = FindTickStart(Path, Begin);
-  File.Seek(Start);
-  // Without a tick before the first day, there is no price to open with and nothing to make bars of before
-  // the first block.
-  if (Start == 0) return;
+  // After an empty block, the six bytes before a header may be the end of that block's header, which are no
+  // tick. Without a tick before the first day, there is no price to open with and nothing to make bars of
+  // before the first block.
+  RawTick Opening;
+  const bool bOpening = Start != 0 && !(File.ReadAt(Start, Opening) && Opening.TimeAndAsk == 0);
+  File.Seek(Start == 0 || bOpening ? Start : Start + std::int64_t{sizeof(RawTick)});
+  if (!bOpening) return;
   Remaining = 1;
   Tick.Time.Day = Types::DayDec(Begin);
   LastDay = Types::DayDec(Tick.Time.Day);

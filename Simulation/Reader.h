@@ -66,7 +66,8 @@ class CReader<CTick> {
 public:
   /// Refuses a missing tick file or index, and an index without a day from `Begin` on. Where ticks are stored
   /// before the first block of day `Begin` or later, the first record is the last of them, dated the day
-  /// before `Begin`: it gives an opening price. Where none are, the first record is the file's first tick.
+  /// before `Begin`: it gives an opening price, unless the index points at the end of an empty block's
+  /// header. Where none are, the first record is the file's first tick.
   CReader(int Ticker, unsigned Begin, unsigned End, int PipsPerUnit, const std::string& Path,
           std::size_t BlockSize = CBlockFile::DefaultBlockSize);
 

@@ -263,6 +263,21 @@ TEST_F(Readers, TicksStartWithTheOneStoredBeforeTheFirstDayOrWithTheFilesFirst) 
   }
 }
 
+TEST_F(Readers, AnIndexThatCountsBackSixBytesFromAHeaderAfterAnEmptyBlockGivesNoOpeningTick) {
+  // Blocks: the 4th at 0 with ticks at 8 and 14, the empty 5th at 20, the 8th at 28. An index may give each
+  // day its header's offset less 6: for the 8th, the last six bytes of the 5th's header, which are no tick.
+  WriteTicks(TickPath,
+             {{20010104, {{1, 100, 101}, {2, 150, 175}}}, {20010105, {}}, {20010108, {{5, 200, 225}}}});
+  {
+    std::ofstream Index(SiblingPath(TickPath, ".day"), std::ios::binary);
+    for (const RawDayPos Entry : {RawDayPos{20010104, 0}, RawDayPos{20010105, 14}, RawDayPos{20010108, 22}}) {
+      WriteRecord(Index, Entry);
+    }
+  }
+  EXPECT_THAT(Quotes(20010105), ElementsAre(TQuote{20010104, 2, 1.5, 1.75}, TQuote{20010108, 5, 2, 2.25}));
+  EXPECT_THAT(Quotes(20010106), ElementsAre(TQuote{20010108, 5, 2, 2.25}));
+}
+
 TEST_F(Readers, MissingOrDamagedTicksAreRefused) {
   EXPECT_REFUSED(Quotes(20010102), "!!File");
   const std::pair<CTickBlock, const char*> Cases[] = {{{20010103, {{0, 1, 1}}}, "Day != LastDay"},
