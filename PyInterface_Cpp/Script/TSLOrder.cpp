@@ -160,10 +160,16 @@ void CPositionMaker::EnterPosition(COrder::EDirection Direction, const py_dict& 
 void CPositionMaker::EnterLimit(const py_tuple& Args, const py_dict& Params,
                                 COrder::EDirection Direction) const {
   CHECK_ARG(Args.size() == 1, "a limit entry takes exactly 1 positional argument");
-  const double Limit = Py2Double(Args[0]);
-  if (!std::isfinite(Limit))
-    throw COrderError(
-        Concat("bad value for limit: ", ValueText(Args[0].get()), "; it takes a price as a number"));
+  // Taken as it is, `unicode` included, so that any price that is no number is named.
+  const py_object Price = py_object::borrow(PyTuple_GET_ITEM(Args.get(), 0));
+  const double Limit = Py2Double(Price);
+  if (!std::isfinite(Limit)) {
+    const std::string Refusal =
+        Concat("bad value for limit: ", ValueText(Price.get()), "; it takes a price as a number");
+    // A text of the wrong kind is a malformed argument, as for the keywords.
+    if (PyUnicode_Check(Price.get())) throw CPyTypeError(Refusal);
+    throw COrderError(Refusal);
+  }
   EnterPosition(Direction, Params, Limit);
 }
 

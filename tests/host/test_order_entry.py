@@ -78,6 +78,7 @@ class Entries(StrategyCase):
                 ('limitLong(None)', order, 'bad value for limit: None; it takes a price as a number', ''),
                 ('limitLong(float("nan"))', order, 'bad value for limit: nan; it takes a price as a number', ''),
                 ('limitLong("99")', order, 'bad value for limit: "99"; it takes a price as a number', ''),
+                ('limitLong(u"99")', TypeError, "bad value for limit: u'99'; it takes a price as a number", ''),
                 ('limitLong(1, 2)', TypeError, 'a limit entry takes exactly 1 positional argument', ''),
                 ('enterLong(StopLoss=u"\\xa5")', TypeError, "bad value for StopLoss: u'\\xa5'" + DISTANCE, ''),
                 # A text is a number and its unit, nothing more. One that is no number is named.
