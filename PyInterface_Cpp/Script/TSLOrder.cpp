@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "PyInterface_Cpp/Bridge/ObjMisc.h"
 #include "PyInterface_Cpp/Script/Exports.h"
@@ -31,16 +33,19 @@ std::string ValueRefusal(const py_key& Key, PyObject* Value) {
                 &Key == &PositionSizeKey ? SizeTaken : DistanceTaken);
 }
 
-/// A `str` or a `unicode` of ASCII as it is.
-std::string KeywordName(PyObject* Key) {
-  if (PyString_Check(Key)) return PyString_AS_STRING(Key);
-  if (const py_object Name(PyUnicode_Check(Key) ? PyUnicode_AsASCIIString(Key) : nullptr, false); Name)
-    return PyString_AS_STRING(Name.get());
+/// The text of a `str` or of a `unicode` of ASCII; nothing for any other key.
+std::optional<std::string> KeywordName(PyObject* Key) {
+  if (PyString_Check(Key)) return std::string(PyString_AS_STRING(Key), PyString_GET_SIZE(Key));
+  if (!PyUnicode_Check(Key)) return std::nullopt;
+  if (const py_object Name(PyUnicode_AsASCIIString(Key), false); Name)
+    return std::string(PyString_AS_STRING(Name.get()), PyString_GET_SIZE(Name.get()));
   PyErr_Clear();
-  return ValueText(Key);
+  return std::nullopt;
 }
 
-/// A misspelt keyword would otherwise leave a stop or a size unset without a word.
+/// A misspelt keyword would otherwise leave a stop or a size unset without a word. Keys are told by their
+/// text alone: the comparison of a key of another kind is its own code, which may change the dictionary
+/// under this loop.
 void CheckKeywords(const py_dict& Params) {
   const Py_ssize_t NumGiven = Params ? PyDict_Size(Params.get()) : 0;
   Py_ssize_t NumKnown = 0;
@@ -49,12 +54,10 @@ void CheckKeywords(const py_dict& Params) {
 
   PyObject *Key = nullptr, *Value = nullptr;
   for (Py_ssize_t Pos = 0; PyDict_Next(Params.get(), &Pos, &Key, &Value);) {
-    const auto IsKey = [&](const py_key* pKey) {
-      return PyObject_RichCompareBool(Key, pKey->get(), Py_EQ) == 1;
-    };
-    if (std::ranges::any_of(EntryKeys, IsKey)) continue;
-    PyErr_Clear();
-    throw COrderError(Concat("unknown keyword ", KeywordName(Key),
+    const std::optional<std::string> Name = KeywordName(Key);
+    if (Name && std::ranges::any_of(EntryKeys, [&](const py_key* pKey) { return *Name == NameOf(*pKey); }))
+      continue;
+    throw COrderError(Concat("unknown keyword ", Name ? *Name : ValueText(Key),
                              ": an entry takes PositionSize, StopLoss, TrailingStop and TakeProfit"));
   }
 }
@@ -157,10 +160,16 @@ void CPositionMaker::EnterPosition(COrder::EDirection Direction, const py_dict& 
 void CPositionMaker::EnterLimit(const py_tuple& Args, const py_dict& Params,
                                 COrder::EDirection Direction) const {
   CHECK_ARG(Args.size() == 1, "a limit entry takes exactly 1 positional argument");
-  const double Limit = Py2Double(Args[0]);
-  if (!std::isfinite(Limit))
-    throw COrderError(
-        Concat("bad value for limit: ", ValueText(Args[0].get()), "; it takes a price as a number"));
+  // Taken as it is, `unicode` included, so that any price that is no number is named.
+  const py_object Price = py_object::borrow(PyTuple_GET_ITEM(Args.get(), 0));
+  const double Limit = Py2Double(Price);
+  if (!std::isfinite(Limit)) {
+    const std::string Refusal =
+        Concat("bad value for limit: ", ValueText(Price.get()), "; it takes a price as a number");
+    // A text of the wrong kind is a malformed argument, as for the keywords.
+    if (PyUnicode_Check(Price.get())) throw CPyTypeError(Refusal);
+    throw COrderError(Refusal);
+  }
   EnterPosition(Direction, Params, Limit);
 }
 

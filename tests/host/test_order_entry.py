@@ -78,6 +78,7 @@ class Entries(StrategyCase):
                 ('limitLong(None)', order, 'bad value for limit: None; it takes a price as a number', ''),
                 ('limitLong(float("nan"))', order, 'bad value for limit: nan; it takes a price as a number', ''),
                 ('limitLong("99")', order, 'bad value for limit: "99"; it takes a price as a number', ''),
+                ('limitLong(u"99")', TypeError, "bad value for limit: u'99'; it takes a price as a number", ''),
                 ('limitLong(1, 2)', TypeError, 'a limit entry takes exactly 1 positional argument', ''),
                 ('enterLong(StopLoss=u"\\xa5")', TypeError, "bad value for StopLoss: u'\\xa5'" + DISTANCE, ''),
                 # A text is a number and its unit, nothing more. One that is no number is named.
@@ -127,6 +128,20 @@ class Entries(StrategyCase):
         self.assertEqual(self.log, ['unknown keyword Stoploss' + KEYWORDS] * 2)
         self.assertEqual(([position.NumShares for position in self.simulation.GetPositions()],
                           [order.Price1 for order in self.simulation.GetOpenOrders()]), ([10], [45]))
+
+    def test_a_key_that_is_no_name_runs_no_code_of_its_own(self):
+        # Its comparison would run while the keywords are looked through, and may change them.
+        self.enter('''class Key(object):
+    def __hash__(self):
+      return 1
+    def __eq__(self, other):
+      keywords.clear()
+      return False
+  keywords = {Key(): 1, "PositionSize": 10}
+  enterLong(**keywords)''')
+        self.assertEqual([(type(error), error.message) for error in self.log],
+                         [(lib.GetCOrderError(), 'unknown keyword a value of type Key' + KEYWORDS)])
+        self.assertEqual(self.orders(), [])
 
     def test_positional_arguments_are_not_read(self):
         self.enter('enterLong(100, "5%")', position_size='1000')
