@@ -146,7 +146,7 @@ public:
             PersistentCall(Getter, Key, Newest, Oldest + WarmUpLength() - 1)) {
       // Its runs for other instruments, charts or window lengths may have replaced its state since.
       if (Script.CodeDict[SaveKey] != Resumed->Save) {
-        Script.CodeDict.setitem(SaveKey, std::move(Resumed->Save));
+        Script.CodeDict.setitem(SaveKey, Resumed->Save);
         Script.CodeDict.setitem(InitKey, py_int(0));
       }
       return Resumed->Offset;
