@@ -120,7 +120,8 @@ class DemoTest(TestCase):
             rows = [','.join(line.split(',')[column] for column in order) for line in lines]
             demo = self.demo(self.write('%d.csv' % number, header + '\n'.join(rows) + '\n'))
             self.assertEqual((demo.status, demo.errors), (0, ''), header)
-            shown.append(re.sub(r'^%d +| done in \d+ ms' % number, '', demo.text))
+            # How often the progress is shown, and how long the run took, vary with the machine's load.
+            shown.append(re.sub(r'^%d +|\rBacktesting: [\d/]+| done in \d+ ms' % number, '', demo.text))
         self.assertIn('2 days, 2024/03/01 to 2024/03/04', shown[0])
         self.assertEqual(shown[1:], shown[:1] * 2)
 
