@@ -83,7 +83,10 @@ void CSimulOutput::Update(const CSimpleTime& Time) {
     const auto Name = [&] { return NameOf(*pOutput); };
     Naming("measure", Name, [&] { pOutput->Update(); });
   }
-  for (auto& [Name, Curve] : Evolutions) {
+  // Named, not bound by a structured binding: clang before 16 lets no lambda capture one.
+  for (auto& Named : Evolutions) {
+    const std::string& Name = Named.first;
+    auto& Curve = Named.second;
     const auto CurveName = [&] { return Name; };
     Naming("curve", CurveName, [&] { Curve.Update(Time); });
   }
@@ -108,7 +111,9 @@ void CSimulOutput::UpdatePositions() {
       const auto Name = [&] { return NameOf(*pOutput); };
       Naming("measure", Name, [&] { pOutput->RegisterPosition(pPosition); });
     }
-    for (auto& [Name, Curve] : Distributions) {
+    for (auto& Named : Distributions) {
+      const std::string& Name = Named.first;
+      auto& Curve = Named.second;
       const auto CurveName = [&] { return Name; };
       Naming("distribution", CurveName, [&] { Curve.Update(pPosition); });
     }

@@ -41,16 +41,24 @@ def read_history(path):
 def in_library_order(text, path):
     """The lines with their columns in the order that the library reads, by the names in the header.
 
-    Without a header, they are taken to be in that order already.
+    Without a header, they are taken to be in that order already. Columns of other names are left out, and
+    without an adjusted close the close stands for it.
     """
     first_line, _, rest = text.partition('\n')
     header = [name.strip(' "').lower() for name in first_line.split(',')]
     if 'close' not in header:
         return text
     names = sample_prices.HEADER.split(',')
+    adjusted = names.pop()
     missing = [name for name in names if name.lower() not in header]
     if missing:
         raise DemoError('%s has no column %s.' % (path, ' or '.join(missing)))
+    if adjusted.lower() in header:
+        names.append(adjusted)
+    else:
+        # As the adjusted closes then follow the closes, the split detector sees none.
+        print '%s has no column %s: its closes are taken as adjusted closes, so no split is found.' % (path, adjusted)
+        names.append('Close')
     where = [header.index(name.lower()) for name in names]
     rows = [line.split(',') for line in rest.split('\n')]
     # A short line stays short, and the library passes over it.
@@ -193,8 +201,8 @@ def demonstrate(sources, folder):
 def main():
     parser = argparse.ArgumentParser(prog='scripts/demo', description='Backtests a moving-average strategy.')
     parser.add_argument('files', nargs='*', metavar='FILE',
-                        help='daily prices with the columns %s, in any order (default: made-up ones)'
-                             % sample_prices.HEADER)
+                        help='daily prices with the columns %s, in any order; without Adj Close the close '
+                             'stands for it (default: made-up ones)' % sample_prices.HEADER)
     parser.add_argument('--output', metavar='FOLDER', help='where the results go (default: build/demo)',
                         default=os.path.relpath(os.path.join(EXAMPLES, '..', 'build', 'demo')))
     arguments = parser.parse_args()

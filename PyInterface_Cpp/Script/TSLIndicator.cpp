@@ -155,7 +155,7 @@ public:
     if (std::optional<CResumption> Resumed = PersistentCall(Getter, Key, Newest, Reach)) {
       // Its runs for other instruments, charts or window lengths may have replaced its state since.
       if (Script.CodeDict[SaveKey] != Resumed->Save) {
-        Script.CodeDict.setitem(SaveKey, std::move(Resumed->Save));
+        Script.CodeDict.setitem(SaveKey, Resumed->Save);
         Script.CodeDict.setitem(InitKey, py_int(0));
       }
       return Resumed->Offset;

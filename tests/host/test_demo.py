@@ -8,6 +8,9 @@ import sys
 from host.library import ROOT
 from support import Child, TestCase, examples_of
 
+sys.path.insert(0, os.path.join(ROOT, 'examples'))
+import sample_prices  # noqa: E402
+
 HEADER = 'Date,Open,High,Low,Close,Volume,Adj Close\n'
 
 
@@ -19,7 +22,7 @@ def adjusted_bars(path):
             for first, _, low, close, _, adjusted in rows]
 
 
-def trade_crossover(bars):
+def trade_crossover(bars, money=25000):
     """The profit of each closed position, how many were stopped out, and the account's gain at each close."""
     def lead(day):
         closes = [close for _, _, close in bars[day - 29:day + 1]]
@@ -40,7 +43,7 @@ def trade_crossover(bars):
         if shares and lead(day) < 0:
             order = 'sell'
         elif not shares and day >= 30 and lead(day) > 0 >= lead(day - 1):
-            order = int(25000 / close), int(close * 5 + 1e-9) / 100.0
+            order = int(money / close), int(close * 5 + 1e-9) / 100.0
     return profits, stopped, gains
 
 
@@ -63,12 +66,8 @@ class DemoTest(TestCase):
             source.write(text)
         return name
 
-    def test_sample_run_agrees_with_plain_python(self):
-        demo = self.demo()
-        self.assertEqual((demo.status, demo.errors), (0, ''))
-
-        runs = [trade_crossover(adjusted_bars(os.path.join(self.folder, 'out', name + '.csv')))
-                for name in ('ALDER', 'BIRCH', 'CEDAR')]
+    def assert_results(self, text, runs):
+        """The table of results shows what the closed positions and daily gains of each instrument add up to."""
         profits = [profit for closed, _, _ in runs for profit in closed]
         equity = [100000 + sum(of_day) for of_day in zip(*[gains for _, _, gains in runs])]
         wins = [profit for profit in profits if profit > 0]
@@ -84,11 +83,17 @@ class DemoTest(TestCase):
             'Best position': max(profits),
             'Worst position': min(profits),
             'Commissions': 10 * len(profits)}
-        table = dict(re.findall(r'(?m)^  (\w[a-z ]*[a-z]) +(-?[\d,.]+)%?$', demo.text))
+        table = dict(re.findall(r'(?m)^  (\w[a-z ]*[a-z]) +(-?[\d,.]+)%?$', text))
         self.assertItemsEqual(table, expected)
         for title in table:
             shown = float(table[title].replace(',', ''))
             self.assertAlmostEqual(shown, expected[title], msg=title, delta=0.0051)
+
+    def test_sample_run_agrees_with_plain_python(self):
+        demo = self.demo()
+        self.assertEqual((demo.status, demo.errors), (0, ''))
+        self.assert_results(demo.text, [trade_crossover(adjusted_bars(os.path.join(self.folder, 'out', name + '.csv')))
+                                        for name in ('ALDER', 'BIRCH', 'CEDAR')])
 
         self.assertIn('split 2 for 1 on 2018/06/04', demo.text)
         self.assertNotIn('End simulation', demo.text)
@@ -115,17 +120,32 @@ class DemoTest(TestCase):
             rows = [','.join(line.split(',')[column] for column in order) for line in lines]
             demo = self.demo(self.write('%d.csv' % number, header + '\n'.join(rows) + '\n'))
             self.assertEqual((demo.status, demo.errors), (0, ''), header)
-            shown.append(re.sub(r'^%d +| done in \d+ ms' % number, '', demo.text))
+            # How often the progress is shown, and how long the run took, vary with the machine's load.
+            shown.append(re.sub(r'^%d +|\rBacktesting: [\d/]+| done in \d+ ms' % number, '', demo.text))
         self.assertIn('2 days, 2024/03/01 to 2024/03/04', shown[0])
         self.assertEqual(shown[1:], shown[:1] * 2)
+
+    def test_file_without_adjusted_closes_takes_the_closes_for_them(self):
+        # The sample that splits, as a vendor without adjusted closes gives it, with a column that the demo does
+        # not know: its prices are traded as they are, and the halving of its quotes is no split.
+        lines = [line.split(',') for line in sample_prices.history(*sample_prices.INSTRUMENTS[0][1:])]
+        text = 'Date,Open,High,Low,Close,Volume,OpenInterest\n' + ''.join(
+            ','.join(fields[:6] + [str(7 * number)]) + '\n' for number, fields in enumerate(lines))
+        demo = self.demo(self.write('ALDER.csv', text))
+        self.assertEqual((demo.status, demo.errors), (0, ''))
+        self.assertEqual(demo.text.count('Adj Close'), 1)
+        self.assertIn('ALDER.csv has no column Adj Close: its closes are taken as adjusted closes', demo.text)
+        self.assertNotIn('split', demo.text.replace('no split', ''))
+        bars = [(float(first), float(low), float(close)) for _, first, _, low, close, _, _ in lines]
+        self.assert_results(demo.text, [trade_crossover(bars, money=75000)])
 
     def test_unusable_file_gets_one_sentence(self):
         line = '2012-01-04,10,11,9,10,500,10\n'
         for name, sentence in [
                 ('missing.csv', 'Cannot read missing.csv: No such file or directory.'),
                 (self.write('empty.csv', HEADER), 'No line of empty.csv has the form'),
-                (self.write('no adjusted.csv', 'Date,Open,High,Low,Close,Volume\n' + line),
-                 'no adjusted.csv has no column Adj Close.'),
+                (self.write('no volume.csv', 'Date,Open,High,Low,Close,Adj Close\n' + line),
+                 'no volume.csv has no column Volume.'),
                 (self.write('future.csv', line.replace('2012', '2031')), 'future.csv holds a date or price')]:
             demo = self.demo(name)
             self.assertEqual((demo.status, demo.errors.count('\n')), (1, 1), demo.errors)
