@@ -124,7 +124,7 @@ def empty_script(market):
 
 def crossover(market):
     run = Crossover(market.daily(1, market.size(30000)))
-    yield in_yardsticks(market, 'crossover, 30,000 daily bars', run.inline, 55)
+    yield in_yardsticks(market, 'crossover, 30,000 daily bars', run.inline, 40)
 
 
 def wide_crossover(market):
