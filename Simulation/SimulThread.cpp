@@ -7,7 +7,10 @@
 
 #include "Simulation/SessionBars.h"
 
-CImmortal<CFairLock> GetterMutex;
+// While others wait, a run keeps it for a turn of a thousand strategy steps or so rather than handing it
+// over, and the interpreter lock with it, at every step. A run that does not come back for it within a
+// millisecond lets the next one in.
+CImmortal<CFairLock> GetterMutex(std::chrono::milliseconds(5), std::chrono::milliseconds(1));
 
 namespace {
 

@@ -12,7 +12,7 @@ from bench.market import Market
 CASES = collections.OrderedDict((case.__name__, case) for case in [
     replay.minute_bars, replay.ticks, replay.many_instruments,
     strategies.empty_script, strategies.crossover, strategies.wide_crossover, strategies.long_crossover,
-    strategies.polled_crossover, memory.replay_memory, memory.cache_memory,
+    strategies.polled_crossover, strategies.crossovers_at_once, memory.replay_memory, memory.cache_memory,
     data_tools.last_bars, data_tools.vendor_text, data_tools.export, data_tools.candles])
 
 

@@ -1,4 +1,5 @@
 """Backtests with a script: the cost of a strategy step, and how it grows."""
+import contextlib
 import time
 
 import backtests
@@ -48,25 +49,64 @@ class Crossover(object):
 
     def _launch_and_poll(self, simulation):
         simulation.Launch(1)
-        done = False
-        while not done:
-            # Waking up needs the interpreter lock, so that wait counts too.
-            due = time.time() + POLL_SECONDS
-            time.sleep(POLL_SECONDS)
-            done = simulation.IsDone()
-            simulation.GetNAV()
-            self.longest_poll = max(self.longest_poll, time.time() - due)
+        self.longest_poll = max(self.longest_poll, poll_until_done([simulation]))
         return simulation.GetElapsed() / 1000.0
 
-    def _run(self, launch):
+    @contextlib.contextmanager
+    def simulation(self):
+        """The backtest, whose fills and curve are checked once the block has run it."""
         root = scripts.Root(AVERAGE)
         function = runs.strategy(CROSSOVER, SLOW, Fast=root.indicator('Average', period=FAST),
                                  Slow=root.indicator('Average', period=SLOW))
         with runs.backtest(self.instruments, function) as simulation:
-            seconds = launch(simulation)
+            yield simulation
             expect('fills', backtests.fills_of(simulation), self.ledger.fills)
             expect('curve', backtests.curve_of(simulation, 'NAV'), self.curve)
+
+    def _run(self, launch):
+        with self.simulation() as simulation:
+            seconds = launch(simulation)
         return seconds / runs.num_records(self.instruments)
+
+
+def poll_until_done(simulations):
+    """Polls them all until each has ended, and returns the longest wait of a poll."""
+    longest = 0.0
+    done = False
+    while not done:
+        # Waking up needs the interpreter lock, so that wait counts too.
+        due = time.time() + POLL_SECONDS
+        time.sleep(POLL_SECONDS)
+        done = all([simulation.IsDone() for simulation in simulations])
+        for simulation in simulations:
+            simulation.GetNAV()
+        longest = max(longest, time.time() - due)
+    return longest
+
+
+class AtOnce(object):
+    """Crossovers over instruments of their own, each a backtest. The methods are jobs that run them all."""
+
+    def __init__(self, instruments):
+        self.runs = [Crossover([instrument]) for instrument in instruments]
+        self.longest_poll = 0.0
+
+    def in_turn(self):
+        return sum(run.inline() for run in self.runs)
+
+    def on_workers(self):
+        """Each run's time is the library's own, counted from the moment that it was launched here."""
+        with contextlib.nested(*[run.simulation() for run in self.runs]) as simulations:
+            return timed(self._launch_and_poll, simulations)[1] / runs.num_records(self.runs[0].instruments)
+
+    def _launch_and_poll(self, simulations):
+        start = time.time()
+        launched = []
+        for simulation in simulations:
+            launched.append(time.time() - start)
+            simulation.Launch(1)
+        self.longest_poll = max(self.longest_poll, poll_until_done(simulations))
+        return max(at + simulation.GetElapsed() / 1000.0 for at, simulation in zip(launched, simulations))
 
 
 def empty_script(market):
@@ -84,7 +124,7 @@ def empty_script(market):
 
 def crossover(market):
     run = Crossover(market.daily(1, market.size(30000)))
-    yield in_yardsticks(market, 'crossover, 30,000 daily bars', run.inline, 55)
+    yield in_yardsticks(market, 'crossover, 30,000 daily bars', run.inline, 40)
 
 
 def wide_crossover(market):
@@ -103,3 +143,11 @@ def polled_crossover(market):
     run = Crossover(market.daily(1, market.size(30000)))
     yield in_proportion(market, 'crossover, on a polled worker against inline', run.polled, run.inline, 1.5)
     yield Row('longest wait of those polls', run.longest_poll * 1e3, 'ms', 50, '')
+
+
+def crossovers_at_once(market):
+    for count in 2, 4:
+        run = AtOnce(market.daily(count, market.size(30000)))
+        yield in_proportion(market, '%d crossovers on workers at once against in turn' % count, run.on_workers,
+                            run.in_turn, 1.2)
+        yield Row('longest wait of those polls', run.longest_poll * 1e3, 'ms', 50, '')

@@ -61,16 +61,23 @@ private:
 
 /// Tells a script the length of its window, "Periods", and its oldest bar, "First", for one run of it. The
 /// indicators that it reads may run the same script, as its price or inside another indicator, and tell it
-/// theirs: when each of them ends, the script finds its own again.
+/// theirs: when each of them ends, the script finds its own again. The run that no other run of the script
+/// encloses leaves its own, as the last run of the script, for whoever looks afterwards.
 class CPeriodsScope {
 public:
-  CPeriodsScope(const py_dict& CodeDict, int Periods)
-      : CodeDict(CodeDict), OuterPeriods(CodeDict[PeriodsKey]), OuterFirst(CodeDict[FirstKey]) {
+  CPeriodsScope(const py_dict& CodeDict, int Periods) : CodeDict(CodeDict) {
+    // Most runs enclose no other run of their script, and then what they replace needs no looking up.
+    if (Encloses(CodeDict)) {
+      OuterPeriods = CodeDict[PeriodsKey];
+      OuterFirst = CodeDict[FirstKey];
+    }
     CodeDict.setitem(PeriodsKey, py_int(Periods));
     // Without a length there is no oldest bar, and the last one known stays.
     if (Periods != 0) CodeDict.setitem(FirstKey, py_int(Periods - 1));
+    pOuter = std::exchange(pInnermost, this);
   }
   ~CPeriodsScope() {
+    pInnermost = pOuter;
     Restore(PeriodsKey, OuterPeriods);
     Restore(FirstKey, OuterFirst);
   }
@@ -78,7 +85,14 @@ public:
   CPeriodsScope& operator=(const CPeriodsScope&) = delete;
 
 private:
-  /// What the first run set stays, for whoever looks afterwards.
+  /// Whether a scope of these names is going on.
+  static bool Encloses(const py_dict& CodeDict) {
+    for (const CPeriodsScope* pScope = pInnermost; pScope; pScope = pScope->pOuter) {
+      if (pScope->CodeDict.get() == CodeDict.get()) return true;
+    }
+    return false;
+  }
+
   void Restore(const py_key& Key, const py_object& Outer) const noexcept {
     try {
       if (Outer && CodeDict[Key] != Outer) CodeDict.setitem(Key, Outer);
@@ -87,8 +101,12 @@ private:
     }
   }
 
+  /// The scopes in progress, innermost first. Used by the thread that holds `GetterMutex`.
+  static inline const CPeriodsScope* pInnermost = nullptr;
+
   const py_dict& CodeDict;
-  const py_object OuterPeriods, OuterFirst;
+  py_object OuterPeriods, OuterFirst;
+  const CPeriodsScope* pOuter = nullptr;
 };
 
 /// A script with its price on the stack, to be run at bars counted back from the start of the current window.

@@ -93,4 +93,81 @@ TEST(FairLock, CancelledWaitLeavesTheLockUsableAndPauseRestoresTheDepth) {
   EXPECT_TRUE(IsFree());
 }
 
+/// A lock whose holder keeps it for a turn while others wait.
+class LockWithATurn : public testing::Test {
+protected:
+  static constexpr auto Long = std::chrono::hours(1);
+
+  /// Starts a thread that waits for `Lock` and holds it until `Unlock` is set, and returns once it waits.
+  /// With `pCancel` it gives up if that turns true, and its result tells whether it had the lock.
+  std::future<bool> StartWaiter(CFairLock& Lock, const std::atomic<bool>* pCancel = nullptr) {
+    Waiting = {};
+    thread_hack::blocking_scope::install({[]() -> void* { return Waiting.set_value(), nullptr; }, nullptr});
+    auto Waiter = std::async(std::launch::async, [&, pCancel] {
+      if (pCancel ? !Lock.LockUnless(*pCancel) : (Lock.lock(), false)) return false;
+      bHas = true;
+      Unlock.wait();
+      Lock.unlock();
+      return true;
+    });
+    Waiting.get_future().wait();
+    thread_hack::blocking_scope::install({});
+    // It is then about to join the queue.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return Waiter;
+  }
+
+  static bool IsFreeElsewhere(CFairLock& Lock) {
+    return std::async(std::launch::async,
+                      [&] { return std::unique_lock(Lock, std::try_to_lock).owns_lock(); })
+        .get();
+  }
+
+  static inline std::promise<void> Waiting;
+  std::atomic<bool> bHas = false;
+  std::promise<void> UnlockNow;
+  const std::shared_future<void> Unlock = UnlockNow.get_future().share();
+};
+
+TEST_F(LockWithATurn, IsKeptForItsHolderWhileItComesBackAndThenGoesToTheWaiter) {
+  CFairLock Lock(Long, std::chrono::seconds(1));
+  Lock.lock();
+  auto Waiter = StartWaiter(Lock);
+  for (int i = 0; i < 100; ++i) {
+    Lock.unlock();
+    ASSERT_TRUE(Lock.try_lock());
+  }
+  EXPECT_FALSE(IsFreeElsewhere(Lock));
+  EXPECT_FALSE(bHas);
+  Lock.unlock();
+  // Its holder stays away, so the waiter has it after a while.
+  while (!bHas) std::this_thread::yield();
+  EXPECT_FALSE(Lock.try_lock());
+  UnlockNow.set_value();
+  EXPECT_TRUE(Waiter.get());
+  EXPECT_TRUE(IsFreeElsewhere(Lock));
+}
+
+TEST_F(LockWithATurn, GoesToTheWaiterOnceTheTurnIsOverThoughItsHolderComesBackAtOnce) {
+  CFairLock Lock(std::chrono::milliseconds(1), Long);
+  Lock.lock();
+  auto Waiter = StartWaiter(Lock);
+  do Lock.unlock();
+  while (Lock.try_lock());
+  UnlockNow.set_value();
+  EXPECT_TRUE(Waiter.get());
+  EXPECT_TRUE(IsFreeElsewhere(Lock));
+}
+
+TEST_F(LockWithATurn, IsFreeOnceItsOnlyWaiterGivesUp) {
+  CFairLock Lock(Long, Long);
+  Lock.lock();
+  std::atomic<bool> bCancel = false;
+  auto Waiter = StartWaiter(Lock, &bCancel);
+  Lock.unlock();
+  bCancel = true;
+  EXPECT_FALSE(Waiter.get());
+  EXPECT_TRUE(IsFreeElsewhere(Lock));
+}
+
 }  // namespace
