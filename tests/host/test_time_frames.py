@@ -523,6 +523,22 @@ class BacktestTest(script_charts.TestCase, backtests.TestCase):
                                    {}, bars, time_frame=ONE_WEEK, first_day=bars[0].day)
             self.assertEqual(sorted(seen.items()), [(bar.day, bar.close) for bar in mondays if bar.day >= first])
 
+    def test_a_first_read_of_two_hours_after_a_week_made_of_the_days_holds_no_earlier_record(self):
+        # Eight hours a day. At Monday's fourth hour the week is first read, made of that day so far, then two hours.
+        prices = random_bars(8 * 10)
+        hours = [bar._replace(day=prices[i // 8].day, second=3600 * (9 + i % 8)) for i, bar in enumerate(prices)]
+        self.run_script('''
+            tried(Day.Close, 0)
+            monday.extend([Date[0]] if Date[0] == 20100111 else [])
+            if len(monday) == 4 and len(calls) == 0:
+                Week.Close[0]
+                calls.append((Date[0], [tried(series, 0) for series in (Tickers[0].X2.Open, Tickers[0].X2.High)]))
+            ''', self.root(), {'tried': tried, 'monday': []}, hours, time_frame=ONE_HOUR, needed_period=5,
+                        first_day=hours[0].day)
+        record = [bar for bar in hours if (bar.day, bar.second) == (20100111, 12 * 3600)][0]
+        # The two hours from noon, as far as they have got, or not yet.
+        self.assertIn(self.calls, [[(20100111, [record.open, record.high])], [(20100111, [None, None])]])
+
     def test_the_value_of_a_forming_bar_is_not_kept(self):
         bars = random_bars(60)
         root = self.root()
