@@ -28,7 +28,8 @@ std::vector<CBar>::iterator EndOfLastPeriod(std::vector<CBar>& Bars, const CBar&
     else
       Sum.Merge(*Bar);
     if (Sum.Volume > Last.Volume) break;
-    // Before the chart's last, only if the bars after it up to that have no volume and move no price.
+    // A match before the chart's last bar is followed only by bars of no volume that move no price, which
+    // change nothing that is read.
     if (Sum.Volume == Last.Volume && Sum.LastAsk == Last.LastAsk && Sum.HighAsk == Last.HighAsk &&
         Sum.LowAsk == Last.LowAsk)
       return std::next(Bar);
