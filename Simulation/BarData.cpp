@@ -68,6 +68,8 @@ bool TakeDays(IBarLastBarData& Buffer, ILastBarData& Days, const CTime& Missed) 
   else if (Missed.Day != 0)
     Buffer.MissedUpTo(Missed);
   for (const CBar& Day : Held) Buffer.Tick(Day);
+  // A day of several records makes no bar of one record.
+  if (!Days.NewestOfOneRecord()) ++Buffer.NumMerges;
   return true;
 }
 

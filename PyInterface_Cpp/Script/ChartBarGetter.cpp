@@ -15,6 +15,29 @@ CTime PeriodStart(CTime Time, unsigned TF) {
   return Time;
 }
 
+/// The end of the shorter bars `Bars`, oldest first, that the chart's last bar `Last` is made of, which the
+/// price file need not end with: those of its period up to the one at which they add up to it. Where none
+/// does, as bars that the host gave need not match the file, those up to the time of `Last`: no later bar.
+std::vector<CBar>::iterator EndOfLastPeriod(std::vector<CBar>& Bars, const CBar& Last) {
+  const auto Since =
+      std::ranges::partition_point(Bars, [&](const CBar& Bar) { return Bar.Time < Last.Time; });
+  CBar Sum;
+  for (auto Bar = Since; Bar != Bars.end(); ++Bar) {
+    if (Bar == Since)
+      Sum = *Bar;
+    else
+      Sum.Merge(*Bar);
+    if (Sum.Volume > Last.Volume) break;
+    // A match before the chart's last bar is followed only by bars of no volume that move no price, which
+    // change nothing that is read.
+    if (Sum.Volume == Last.Volume && Sum.LastAsk == Last.LastAsk && Sum.HighAsk == Last.HighAsk &&
+        Sum.LowAsk == Last.LowAsk)
+      return std::next(Bar);
+  }
+  return std::ranges::partition_point(Since, Bars.end(),
+                                      [&](const CBar& Bar) { return !(Last.Time < Bar.Time); });
+}
+
 }  // namespace
 
 const CBar& CBarGetter::GetBar(int BarsAgo) {
@@ -75,20 +98,7 @@ std::vector<CBar> CBarGetter::Fetch(unsigned TF) const {
   std::vector<CBar> Out;
   pPrefetch->Get(Out, TF, Begin, End, false);
   if (Types::SecondFactor0(TF) < Types::SecondFactor0(TimeFrame)) {
-    // The shorter bars of the chart's last period go up to the chart's last one, which the price file need
-    // not end with: the one that brings their volume up to the period's, at its last price. Added up as the
-    // period's was.
-    const auto Since =
-        std::ranges::partition_point(Out, [&](const CBar& Bar) { return Bar.Time < Last.Time; });
-    auto Kept = Since;
-    for (float Volume = 0; Kept != Out.end();) {
-      Volume += Kept->Volume;
-      if (Volume > Last.Volume && Kept != Since) break;
-      const bool bLast = Volume >= Last.Volume && Kept->LastAsk == Last.LastAsk;
-      ++Kept;
-      if (bLast) break;
-    }
-    Out.erase(Kept, Out.end());
+    Out.erase(EndOfLastPeriod(Out, Last), Out.end());
   } else {
     while (!Out.empty() && Last.Time < Out.back().Time) Out.pop_back();
   }

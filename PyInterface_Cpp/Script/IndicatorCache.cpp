@@ -74,6 +74,12 @@ void SetIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset, double
   if (Slot->bNewest) Slot->History.SetForming(Slot->Time, bOnOthers);
 }
 
+void ForgetIndicResults(IBarGetter& Getter, const CIndicKey& Key, int Newest, int Oldest) {
+  const std::optional<CSlot> From = FindSlot(Getter, Key, Oldest, "IndicResults");
+  const std::optional<CSlot> To = FindSlot(Getter, Key, Newest, "IndicResults");
+  if (From && To) From->History.Forget(From->Time, To->Time);
+}
+
 std::optional<CResumption> PersistentCall(IBarGetter& Getter, const CIndicKey& Key, int Newest, int Oldest) {
   if (Evaluation.pDryRun) return std::nullopt;
   CPersistentCall& Record = Getter.GetPersistentCalls()[Key];

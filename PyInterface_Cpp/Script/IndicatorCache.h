@@ -18,6 +18,9 @@ unsigned ChartResultsGeneration();
 /// its reader's value depend on them too.
 std::optional<double> HasIndicResult(IBarGetter& Getter, const CIndicKey& Key, int Offset);
 
+/// Forgets the values of the bars from `Newest` to `Oldest`.
+void ForgetIndicResults(IBarGetter& Getter, const CIndicKey& Key, int Newest, int Oldest);
+
 /// The value of a bar that is still forming is computed again once the bar has changed, and with
 /// `bOnOthers`, as it read bars that a past bar sees otherwise than the newest did (`bReadOtherNewest`), at
 /// the next step: a past bar sees those bars as they were at its time.

@@ -178,9 +178,12 @@ public:
       }
       return Resumed->Offset;
     }
-    // A script that looks back cannot begin at the very first bar, nor at any before it has enough of them.
-    for (int First = ChartFirst; First > Oldest; --First) {
-      if (InitPersistent(Oldest, First, true)) return Oldest;
+    // A script that looks back cannot begin at the very first bar, nor at any before it has enough of them:
+    // it begins at the bar where it found one missing, or the next one if that was its first.
+    for (int First = ChartFirst; First > Oldest;) {
+      const std::optional<int> Missing = InitPersistent(Oldest, First, true);
+      if (!Missing) return Oldest;
+      First = *Missing == First ? First - 1 : *Missing;
     }
     InitPersistent(Oldest, Oldest + WarmUpLength(), false);
     return Oldest;
@@ -215,9 +218,9 @@ public:
 
   /// The warm-up: runs the script with a new "Save" over the bars from `Oldest` down to the one before
   /// `Offset`. Its numbers fill in the values of those bars that are missing, so that the items read beside
-  /// that at `Offset` go on from it too. With `bTrial`, for the curve of a chart, it replaces them, and is
-  /// false if the first call finds a bar missing, which it then forgets.
-  bool InitPersistent(int Offset, int Oldest, bool bTrial) const {
+  /// that at `Offset` go on from it too. With `bTrial`, for the curve of a chart, it replaces them; if a call
+  /// finds a bar missing, it forgets that and the values that it stored, and gives the bar of that call.
+  std::optional<int> InitPersistent(int Offset, int Oldest, bool bTrial) const {
     const CPeriodsScope Periods(Script.CodeDict, Key.Periods);
     IPersistentScript::InitSave(Script.CodeDict);
     for (int Bar = Oldest; Bar > Offset; --Bar) {
@@ -228,16 +231,18 @@ public:
         const CWindowScope Window(Getter.Stack, Bar, Key.Periods);
         Result = IPersistentScript::CallScript(Script.Fun);
       } catch (const CPyError&) {
-        if (!bTrial || Bar != Oldest || !PyErr_ExceptionMatches(GetTypeObject<CAvailableBarError>().get()))
-          throw;
+        if (!bTrial || !PyErr_ExceptionMatches(GetTypeObject<CAvailableBarError>().get())) throw;
         PyErr_Clear();
-        return false;
+        if (Bar != Oldest) ForgetIndicResults(Getter, Key, Bar + 1, Oldest);
+        return Bar;
       }
       // Values of other charts at the same times are no part of this one's curve.
       if (Result.isnum() && (bTrial || !Find(Bar)))
         SetIndicResult(Getter, Key, Bar, Result.tonum(), Reads.Any());
     }
-    return true;
+    // The call at `Offset` goes on, also after a warm-up of one bar.
+    Script.CodeDict.setitem(InitKey, py_int(0));
+    return std::nullopt;
   }
 
 private:

@@ -46,6 +46,13 @@ public:
     }
   }
 
+  /// Forgets the values of the times from `From` to `To`.
+  void Forget(const CSimpleTime& From, const CSimpleTime& To) {
+    const auto First = std::ranges::lower_bound(Values, From, {}, &CEntry::Time);
+    Values.erase(First, std::ranges::upper_bound(First, Values.end(), To, {}, &CEntry::Time));
+    if (Forming && !(*Forming < From) && !(To < *Forming)) Forming.reset();
+  }
+
   /// Notes that the value stored for `Time` is that of the newest bar, which may still change, and with
   /// `bOnOthers`, changes at the next step too.
   void SetForming(const CSimpleTime& Time, bool bOnOthers) {

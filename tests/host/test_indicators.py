@@ -373,6 +373,28 @@ class ChartPersistenceTest(script_charts.TestCase):
             self.assertEqual([counter[0], counter[0:5], counter[0], counter[3]],
                              [60, [60, 59, 58, 57, 56], 60, 57])
 
+    def test_a_script_that_reads_further_back_after_its_first_call_begins_where_it_can(self):
+        bars = random_bars(60)
+        closes = [bar.close for bar in bars]
+        late = self.root(Late='''
+            Save.Value = Close[0] if Init else Save.Value + 0.5 * (Close[3] - Save.Value)
+            return Save.Value''').indicator('Late', period=5)
+        # Begun at the first or second bar, its second call lacks a bar; at the third, it goes on to the end.
+        curve = [closes[2]]
+        for at in range(3, len(closes)):
+            curve.append(curve[-1] + 0.5 * (closes[at - 3] - curve[-1]))
+        expected = curve[::-1]
+        count = len(expected)
+        reads = [('newest first', lambda: [late[ago] for ago in range(count)]),
+                 ('oldest first', lambda: [late[ago] for ago in range(count - 2, -1, -1)][::-1] + [late[count - 1]]),
+                 ('slices', lambda: late[0:20] + late[20:count])]
+        with self.chart(bars):
+            for name, read in reads:
+                lib.ClearIndicResults()
+                self.assertEqual(read(), expected, name)
+                # Before its first bar it has no value.
+                self.assertMissing(61, lambda: late[count])
+
     def test_nothing_of_one_screened_item_reaches_the_next(self):
         screen = scripts.Root({'Summed': 'Save.n = 0 if Init else Save.n\nSave.n += K[0]\nreturn Save.n'}).indicator(
             'Summed', period=10)

@@ -149,6 +149,40 @@ class ChartTest(script_charts.TestCase):
                     with window(ago):
                         self.assertEqual(bar_of(Month, 0), merged(month), (end.day, ago))
 
+    def test_the_newest_week_of_a_weekly_chart_sees_no_day_after_the_charts_last_whatever_the_volumes(self):
+        # The week of 2 September closes on its Monday's close too, and the file goes on for a week after it.
+        closes = [20.0] * 20 + [10.0, 11.0, 10.0, 12.0, 13.0] + [14.0] * 5
+        days = price_files.weekdays(20020805, len(closes))
+
+        def bars(volume):
+            return [price_files.Bar(day, 0, volume(day), close, close + 1, close - 1, close)
+                    for day, close in zip(days, closes)]
+
+        # A float would round the sum of the first two days of September up.
+        large = {20020902: 2.0 ** 24, 20020903: 3.0}
+        files = {'none': bars(lambda day: 0.0), 'even': bars(lambda day: 1000.0), 'half': bars(lambda day: 500.0),
+                 'large': bars(lambda day: large.get(day, 1.0)),
+                 'gap': [bar for bar in bars(lambda day: 1000.0) if not 20020902 <= bar.day <= 20020906]}
+        paths = dict((name, self.price_file(file_bars, name.upper())) for name, file_bars in files.items())
+        begin = lib.NewTime(days[0], 0, None)
+        # (the chart's file, the file that the host fetched last, whose days the chart is given)
+        for chart_file, day_file in [('none', 'none'), ('even', 'even'), ('large', 'large'), ('even', 'half'),
+                                     ('half', 'even'), ('even', 'gap')]:
+            for end in 20020902, 20020903, 20020904, 20020906:
+                fetch = lib.MakeGetPrefetchedData()
+                chart = fetch(paths[chart_file], ONE_WEEK, SESSIONS, begin, lib.NewTime(end, 0, None), 0)
+                fetch(paths[day_file], ONE_WEEK, SESSIONS, begin, lib.NewTime(end, 0, None), 0)
+                lib.ClearIndicResults()
+                with lib.NewBarGetter(ONE_WEEK, chart), window(0):
+                    seen = bar_of(Month, 0)
+                # The month as far as the chart has got, or, where the files disagree, as far as some day up to it.
+                months = [[bar for bar in files[name] if 20020901 < bar.day <= end] for name in (chart_file, day_file)]
+                if chart_file == day_file:
+                    self.assertEqual(seen, merged(months[0]), (chart_file, end))
+                else:
+                    allowed = [merged(month[:count]) for month in months for count in range(1, len(month) + 1)]
+                    self.assertIn(seen, allowed, (chart_file, day_file, end))
+
     def test_a_chart_that_begins_in_mid_month_rebuilds_the_month_from_its_first_day(self):
         bars = random_bars(300, first_day=20100101)
         skip = [bar.day % 100 for bar in bars].index(20)
@@ -488,6 +522,22 @@ class BacktestTest(script_charts.TestCase, backtests.TestCase):
             seen = self.run_script('if Date[0] >= %d: calls.append((Date[0], Day.Close[0]))' % first, self.root(),
                                    {}, bars, time_frame=ONE_WEEK, first_day=bars[0].day)
             self.assertEqual(sorted(seen.items()), [(bar.day, bar.close) for bar in mondays if bar.day >= first])
+
+    def test_a_first_read_of_two_hours_after_a_week_made_of_the_days_holds_no_earlier_record(self):
+        # Eight hours a day. At Monday's fourth hour the week is first read, made of that day so far, then two hours.
+        prices = random_bars(8 * 10)
+        hours = [bar._replace(day=prices[i // 8].day, second=3600 * (9 + i % 8)) for i, bar in enumerate(prices)]
+        self.run_script('''
+            tried(Day.Close, 0)
+            monday.extend([Date[0]] if Date[0] == 20100111 else [])
+            if len(monday) == 4 and len(calls) == 0:
+                Week.Close[0]
+                calls.append((Date[0], [tried(series, 0) for series in (Tickers[0].X2.Open, Tickers[0].X2.High)]))
+            ''', self.root(), {'tried': tried, 'monday': []}, hours, time_frame=ONE_HOUR, needed_period=5,
+                        first_day=hours[0].day)
+        record = [bar for bar in hours if (bar.day, bar.second) == (20100111, 12 * 3600)][0]
+        # The two hours from noon, as far as they have got, or not yet.
+        self.assertIn(self.calls, [[(20100111, [record.open, record.high])], [(20100111, [None, None])]])
 
     def test_the_value_of_a_forming_bar_is_not_kept(self):
         bars = random_bars(60)
