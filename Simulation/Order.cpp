@@ -68,3 +68,11 @@ void CSimulOrderManager::CancelTickerOrders(int Ticker, const CSimpleTime& Time)
 void CSimulOrderManager::CancelAllOrders(const CSimpleTime& Time) {
   for (int Ticker = 0; Ticker < NumTickers(); ++Ticker) CancelTickerOrders(Ticker, Time);
 }
+
+void CSimulOrderManager::TickLate(int Ticker, const CBar& Bar) {
+  CTickerOrderManager& Book = Managers[Ticker];
+  Book.EndHold();
+  if (Book.GetOpenOrders().empty() || !Bar.HighAsk || !Bar.LowAsk || !Bar.FirstAsk) return;
+  Book.TickBar(Bar.Time, Bar.HighAsk, Bar.LowAsk, Bar.FirstAsk);
+  Recount(Ticker);
+}

@@ -67,6 +67,8 @@ public:
   void Tick(int Ticker, const CBar& Bar) {
     CheckTicker(Ticker);
     CTickerOrderManager& Book = Managers[Ticker];
+    if (Book.IsHolding()) [[unlikely]]
+      return TickLate(Ticker, Bar);
     if (!Book.GetOpenOrders().empty() && Bar.HighAsk && Bar.LowAsk && Bar.FirstAsk) {
       Book.TickBar(Bar.Time, Bar.HighAsk, Bar.LowAsk, Bar.FirstAsk);
       Recount(Ticker);
@@ -83,6 +85,8 @@ private:
 
   /// The order's instrument, checked.
   int TickerOf(const COrder& Order) const;
+  /// The record that the held orders wait for, which comes in after the others' records of its day.
+  void TickLate(int Ticker, const CBar& Bar);
   /// To be called after anything that may have filed or removed an order of the instrument.
   void Recount(int Ticker) {
     CPlace& Place = Places[Ticker];
