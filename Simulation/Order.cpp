@@ -1,5 +1,7 @@
 #include "Simulation/Order.h"
 
+#include <algorithm>
+
 #include "Simulation/Print.h"
 
 CSimulOrderManager::CSimulOrderManager(std::shared_ptr<CSimulBarData> pData,
@@ -73,6 +75,9 @@ void CSimulOrderManager::TickLate(int Ticker, const CBar& Bar) {
   CTickerOrderManager& Book = Managers[Ticker];
   Book.EndHold();
   if (Book.GetOpenOrders().empty() || !Bar.HighAsk || !Bar.LowAsk || !Bar.FirstAsk) return;
-  Book.TickBar(Bar.Time, Bar.HighAsk, Bar.LowAsk, Bar.FirstAsk);
+  // Its fills are made once it is in, after what the run has seen meanwhile, so that positions close in time
+  // order.
+  const CTime Time(std::max<CSimpleTime>(Bar.Time, pBarData->GetLatestTime()), Bar.Time.GetRange());
+  Book.TickBar(Time, Bar.HighAsk, Bar.LowAsk, Bar.FirstAsk);
   Recount(Ticker);
 }

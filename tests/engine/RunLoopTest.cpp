@@ -201,6 +201,38 @@ TEST(RunLoop, ADayThatComesInLateMeetsTheExitsInForceWhenItBeganAsItWouldAtMidni
   }
 }
 
+TEST(RunLoop, APositionClosedByADayThatComesInLateFollowsThoseClosedEarlierThatDay) {
+  const unsigned Tuesday = MONDAY + 1, Wednesday = MONDAY + 2;
+  const std::vector<C24BBar> Halves = HalfHours({MONDAY, Tuesday, Wednesday});
+  const CTempFolder Folder;
+  CSimulOptions Options = OptionsWithFiles(Folder, {Halves, DailyBars({10, 20, 30})});
+  for (CTickerInfo& Info : Options.Tickers) Info.TimeRange = WeekDaySessions(Clock(9, 30), Clock(16));
+  CRun Run(Options);
+  // Both open on Tuesday; A closes at Wednesday 10:00, B at Wednesday's record, which is in at 16:00.
+  std::vector<unsigned> Lengths;  // Of B's position, at B's steps.
+  Run.Strategy().Step = [&](int Ticker) {
+    if (const auto& pPosition = Run.GetPortfolio()->GetTickerPosition(1); Ticker == 1 && pPosition)
+      Lengths.push_back(pPosition->GetTimeLength());
+    if (Ticker != 0) return;
+    if (Run.Now(0) == CSimpleTime{MONDAY, Clock(15, 30)}) Run.Buy(1, 0), Run.Buy(1, 1);
+    if (Run.Now(0) == CSimpleTime{Tuesday, Clock(10)}) Run.Buy(-1, 1);
+    if (Run.Now(0) == CSimpleTime{Wednesday, Clock(9, 30)}) Run.Buy(-1, 0);
+  };
+  Run.Launch(false);
+
+  EXPECT_FALSE(Run.bHasError()) << Run.PopLog();
+  std::vector<std::pair<int, double>> Closed;
+  for (const auto& pPosition : Run.GetPortfolio()->GetPositions())
+    Closed.emplace_back(pPosition->GetTicker(), pPosition->Trades.back()->FillPrice);
+  EXPECT_THAT(Closed, ElementsAre(std::pair(0, 1.0), std::pair(1, 30.0)));
+  // B's day is in once A's last record of it is.
+  const auto& Positions = Run.GetPortfolio()->GetPositions();
+  ASSERT_EQ(Positions.size(), 2U);
+  EXPECT_EQ(Positions[1]->Trades.back()->Time, (CSimpleTime{Wednesday, Clock(15, 30)}));
+  // Opened on Tuesday at 15:30, and followed from then on.
+  EXPECT_THAT(Lengths, ElementsAre(0U));
+}
+
 TEST(RunLoop, WarmsUpWithoutTrading) {
   const CTempFolder Folder;
   CSimulOptions Options = OptionsWithFiles(Folder, {DailyBars({1, 2, 3, 4, 5, 6, 7, 8, 9})});
