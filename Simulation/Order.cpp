@@ -71,13 +71,10 @@ void CSimulOrderManager::CancelAllOrders(const CSimpleTime& Time) {
   for (int Ticker = 0; Ticker < NumTickers(); ++Ticker) CancelTickerOrders(Ticker, Time);
 }
 
-void CSimulOrderManager::TickLate(int Ticker, const CBar& Bar) {
-  CTickerOrderManager& Book = Managers[Ticker];
+void CSimulOrderManager::TickLate(CTickerOrderManager& Book, const CBar& Bar) const {
   Book.EndHold();
-  if (Book.GetOpenOrders().empty() || !Bar.HighAsk || !Bar.LowAsk || !Bar.FirstAsk) return;
   // Its fills are made once it is in, after what the run has seen meanwhile, so that positions close in time
   // order.
   const CTime Time(std::max<CSimpleTime>(Bar.Time, pBarData->GetLatestTime()), Bar.Time.GetRange());
   Book.TickBar(Time, Bar.HighAsk, Bar.LowAsk, Bar.FirstAsk);
-  Recount(Ticker);
 }

@@ -67,10 +67,11 @@ public:
   void Tick(int Ticker, const CBar& Bar) {
     CheckTicker(Ticker);
     CTickerOrderManager& Book = Managers[Ticker];
-    if (Book.IsHolding()) [[unlikely]]
-      return TickLate(Ticker, Bar);
     if (!Book.GetOpenOrders().empty() && Bar.HighAsk && Bar.LowAsk && Bar.FirstAsk) {
-      Book.TickBar(Bar.Time, Bar.HighAsk, Bar.LowAsk, Bar.FirstAsk);
+      if (Book.IsHolding()) [[unlikely]]
+        TickLate(Book, Bar);
+      else
+        Book.TickBar(Bar.Time, Bar.HighAsk, Bar.LowAsk, Bar.FirstAsk);
       Recount(Ticker);
     }
   }
@@ -86,7 +87,7 @@ private:
   /// The order's instrument, checked.
   int TickerOf(const COrder& Order) const;
   /// The record that the held orders wait for, which comes in after the others' records of its day.
-  void TickLate(int Ticker, const CBar& Bar);
+  void TickLate(CTickerOrderManager& Book, const CBar& Bar) const;
   /// To be called after anything that may have filed or removed an order of the instrument.
   void Recount(int Ticker) {
     CPlace& Place = Places[Ticker];
