@@ -1,5 +1,7 @@
 #include "Simulation/Order.h"
 
+#include <algorithm>
+
 #include "Simulation/Print.h"
 
 CSimulOrderManager::CSimulOrderManager(std::shared_ptr<CSimulBarData> pData,
@@ -67,4 +69,12 @@ void CSimulOrderManager::CancelTickerOrders(int Ticker, const CSimpleTime& Time)
 
 void CSimulOrderManager::CancelAllOrders(const CSimpleTime& Time) {
   for (int Ticker = 0; Ticker < NumTickers(); ++Ticker) CancelTickerOrders(Ticker, Time);
+}
+
+void CSimulOrderManager::TickLate(CTickerOrderManager& Book, const CBar& Bar) const {
+  Book.EndHold();
+  // Its fills are made once it is in, after what the run has seen meanwhile, so that positions close in time
+  // order.
+  const CTime Time(std::max<CSimpleTime>(Bar.Time, pBarData->GetLatestTime()), Bar.Time.GetRange());
+  Book.TickBar(Time, Bar.HighAsk, Bar.LowAsk, Bar.FirstAsk);
 }

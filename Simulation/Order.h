@@ -68,7 +68,10 @@ public:
     CheckTicker(Ticker);
     CTickerOrderManager& Book = Managers[Ticker];
     if (!Book.GetOpenOrders().empty() && Bar.HighAsk && Bar.LowAsk && Bar.FirstAsk) {
-      Book.TickBar(Bar.Time, Bar.HighAsk, Bar.LowAsk, Bar.FirstAsk);
+      if (Book.IsHolding()) [[unlikely]]
+        TickLate(Book, Bar);
+      else
+        Book.TickBar(Bar.Time, Bar.HighAsk, Bar.LowAsk, Bar.FirstAsk);
       Recount(Ticker);
     }
   }
@@ -83,6 +86,8 @@ private:
 
   /// The order's instrument, checked.
   int TickerOf(const COrder& Order) const;
+  /// The record that the held orders wait for, which comes in after the others' records of its day.
+  void TickLate(CTickerOrderManager& Book, const CBar& Bar) const;
   /// To be called after anything that may have filed or removed an order of the instrument.
   void Recount(int Ticker) {
     CPlace& Place = Places[Ticker];

@@ -33,18 +33,19 @@ bool CanAfford(const CSimulAccount& Account, const COrder& Order, double Price, 
 }  // namespace
 
 void CTriggerQueue::Insert(const std::shared_ptr<COrder>& pOrder) {
-  const auto Place = std::ranges::lower_bound(Orders, Key(*pOrder), std::greater(),
-                                              [this](const auto& pFiled) { return Key(*pFiled); });
-  Orders.insert(Place, pOrder);
-  NearestKey = Key(*Nearest());
+  const double Key = Sign * pOrder->Price1;
+  const auto Place = std::ranges::lower_bound(Orders, Key, std::greater(), &CFiled::Key);
+  Orders.insert(Place, {Key, pOrder});
+  NearestKey = Orders.back().Key;
 }
 
 void CTriggerQueue::Erase(const COrder& Order) {
   // Not looked up by its price, which an earlier run that shares the record may have changed.
-  const auto Found = std::ranges::find(Orders.rbegin(), Orders.rend(), &Order, &std::shared_ptr<COrder>::get);
+  const auto Found = std::ranges::find(Orders.rbegin(), Orders.rend(), &Order,
+                                       [](const CFiled& Filed) { return Filed.pOrder.get(); });
   if (Found == Orders.rend()) return;
   Orders.erase(std::prev(Found.base()));
-  NearestKey = Orders.empty() ? NoOrder : Key(*Nearest());
+  NearestKey = Orders.empty() ? NoOrder : Orders.back().Key;
 }
 
 double CCommissions::GetTradeCommission(int NumShares, double SharePrice) const {
@@ -87,13 +88,15 @@ void CTickerOrderManager::File(const std::shared_ptr<COrder>& pOrder) {
 
 void CTickerOrderManager::Release() {
   bHolding = false;
-  for (const auto& pOrder : HeldOrders) File(pOrder);
+  // A re-priced order leaves its old level only now.
+  for (const auto& pOrder : HeldOrders) {
+    Unfile(pOrder);
+    File(pOrder);
+  }
   HeldOrders.clear();
 }
 
-void CTickerOrderManager::RemoveOrder(const std::shared_ptr<COrder>& pOrder) {
-  std::erase(OpenOrders, pOrder);
-  if (!HeldOrders.empty() && std::erase(HeldOrders, pOrder)) return;
+void CTickerOrderManager::Unfile(const std::shared_ptr<COrder>& pOrder) {
   if (pOrder->Type == COrder::TRS) std::erase(TrailingOrders, pOrder);
   if (pOrder->Type == COrder::MKT)
     std::erase(PendingOrders, pOrder);
@@ -101,11 +104,26 @@ void CTickerOrderManager::RemoveOrder(const std::shared_ptr<COrder>& pOrder) {
     QueueOf(*pOrder).Erase(*pOrder);
 }
 
+void CTickerOrderManager::RemoveOrder(const std::shared_ptr<COrder>& pOrder) {
+  std::erase(OpenOrders, pOrder);
+  if (!HeldOrders.empty()) std::erase(HeldOrders, pOrder);
+  Unfile(pOrder);
+}
+
 void CTickerOrderManager::ChangePrice(std::shared_ptr<COrder> pOrder, double Price) {
   COrder Changed = *pOrder;
   Changed.Price1 = Price;
   CheckOrder(Changed);
 
+  if (bHolding && std::ranges::find(OpenOrders, pOrder) != OpenOrders.end()) {
+    // Filed again as if new, once the record that it waits for is in; until then it stands where it stood.
+    std::erase(OpenOrders, pOrder);
+    OpenOrders.push_back(pOrder);
+    std::erase(HeldOrders, pOrder);
+    HeldOrders.push_back(pOrder);
+    pOrder->Price1 = Price;
+    return;
+  }
   RemoveOrder(pOrder);
   pOrder->Price1 = Price;
   SendOrder(pOrder);

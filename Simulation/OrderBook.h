@@ -22,17 +22,21 @@ public:
 
   /// Whether `Price` lies strictly beyond the nearest order.
   bool IsTriggeredBy(double Price) const { return Sign * Price > NearestKey; }
-  const std::shared_ptr<COrder>& Nearest() const { return Orders.back(); }
+  const std::shared_ptr<COrder>& Nearest() const { return Orders.back().pOrder; }
 
 private:
   static constexpr double NoOrder = std::numeric_limits<double>::infinity();
 
-  /// The lower its key, the sooner an order triggers.
-  double Key(const COrder& Order) const { return Sign * Order.Price1; }
+  /// An order stands at the level at which it was filed until it is filed again, whatever its `Price1` says
+  /// meanwhile. The lower its key, the sooner it triggers.
+  struct CFiled {
+    double Key;
+    std::shared_ptr<COrder> pOrder;
+  };
 
   double Sign;
   double NearestKey = NoOrder;
-  std::vector<std::shared_ptr<COrder>> Orders;  ///< The nearest last.
+  std::vector<CFiled> Orders;  ///< The nearest last.
 };
 
 /// What a fill costs, in the instrument's currency.
@@ -62,8 +66,12 @@ public:
   void TickBar(const CTime& Time, double High, double Low, double Open);
 
   /// From now on the orders sent wait beside the book, and neither fill nor move, until `Release` files them:
-  /// the record that comes in meanwhile began before they were sent, though it comes later.
+  /// the record that comes in meanwhile began before they were sent, though it comes later. An order that
+  /// is re-priced meanwhile meets that record at its level before, and takes the new one with them.
   void HoldBack() { bHolding = true; }
+  bool IsHolding() const { return bHolding; }
+  /// That record has come: the orders that its fills send are sent before the held ones, and filed at once.
+  void EndHold() { bHolding = false; }
   void Release();
 
   /// In the order sent.
@@ -72,6 +80,8 @@ public:
 private:
   CTriggerQueue& QueueOf(const COrder& Order);
   void File(const std::shared_ptr<COrder>& pOrder);
+  /// Takes the order out of the lists and queues that it is filed in, if any.
+  void Unfile(const std::shared_ptr<COrder>& pOrder);
   void RemoveOrder(const std::shared_ptr<COrder>& pOrder);
   void TriggerLimits(CTriggerQueue& Queue, const CTime& Time, double Price, double Spread);
   void ProcessPendingOrders(const CTime& Time, double Ask, double Bid);
@@ -82,7 +92,7 @@ private:
   std::vector<std::shared_ptr<COrder>> OpenOrders;
   std::vector<std::shared_ptr<COrder>> PendingOrders;   ///< Market orders, waiting for the next record.
   std::vector<std::shared_ptr<COrder>> TrailingOrders;  ///< Those with a level are in a stop queue as well.
-  std::vector<std::shared_ptr<COrder>> HeldOrders;      ///< Sent since `HoldBack`, in the order sent.
+  std::vector<std::shared_ptr<COrder>> HeldOrders;  ///< Sent or re-priced since `HoldBack`, in that order.
   bool bHolding = false;
   CTriggerQueue BuyLimitOrders{CTriggerQueue::FALLING};
   CTriggerQueue SellStopOrders{CTriggerQueue::FALLING};

@@ -43,7 +43,8 @@ void CPosition::Book(std::shared_ptr<const CTrade> pTrade, int FillShares) {
 
 void CPosition::Tick(const CSimpleTime& Time, double Ask, double Bid) {
   if (Time.Day) Time.CheckConsistency();
-  LastTime = Time;
+  // A day that comes in at its session's end is followed after the fills made before it came.
+  LastTime = std::max(LastTime, Time);
   LastPrice = Direction == COrder::SHORT ? Ask : Bid;
   const double Excursion = Gain(FirstPrice, LastPrice);
   MaxFavPriceExcursion = std::max(MaxFavPriceExcursion, Excursion);

@@ -42,14 +42,12 @@ std::int64_t FindBarDay(const CBlockFile& File, unsigned Day) {
 
 bool HoldsDayRecords(const CBlockFile& File) {
   // A file of minutes or hours may begin with a day that holds only its midnight record, or with that record
-  // written twice; within a few days it shows a second record of one day or a later second.
+  // written twice; within a few days it shows a later second. A day written twice, in a file of days, is a
+  // correction: read as minutes, every record of the file would lie outside its sessions.
   constexpr std::int64_t NumLooked = 20;
-  unsigned LastDay = 0;
   C4BTime Time;
-  for (std::int64_t N = 0; N < NumLooked && File.ReadAt(N * std::int64_t{sizeof(C24BBar)}, Time); ++N) {
-    if (Time.GetSeconds() != 0 || Time.GetDay() == LastDay) return false;
-    LastDay = Time.GetDay();
-  }
+  for (std::int64_t N = 0; N < NumLooked && File.ReadAt(N * std::int64_t{sizeof(C24BBar)}, Time); ++N)
+    if (Time.GetSeconds() != 0) return false;
   return true;
 }
 

@@ -16,8 +16,8 @@
 std::int64_t FindBarDay(const CBlockFile& File, unsigned Day);
 
 /// Whether a bar file holds a record per day, as the end-of-day files do: each of its first records, up to
-/// twenty, is stamped at second 0 and of a day of its own. A file that cannot be read counts as one. Runs and
-/// charts alike decide by it.
+/// twenty, is stamped at second 0. A file that cannot be read counts as one. Runs and charts alike decide by
+/// it.
 bool HoldsDayRecords(const CBlockFile& File);
 
 template <class TRecord>

@@ -175,10 +175,11 @@ TEST_F(Readers, ATruncatedFileEndsWithItsLastWholeRecord) {
   }
 }
 
-TEST_F(Readers, AFileOfDaysHoldsOneRecordADayAtSecondZeroAsFarAsItIsRead) {
+TEST_F(Readers, AFileOfDaysHoldsRecordsAtSecondZeroAsFarAsItIsRead) {
   std::vector<C24BBar> Days;
   for (unsigned Day = 20010101; Day < 20010131; ++Day) Days.push_back(FlatRecord(Day, 1));
-  std::vector<C24BBar> LateSecond = Days, SameDay = Days;
+  std::vector<C24BBar> LateSecond = Days, SameDay = Days, Corrected = Days;
+  Corrected.insert(Corrected.begin() + 2, FlatRecord(20010103, 2));
   LateSecond.back() = {20010130, 60, 0, 1, 1, 1, 1};
   SameDay.back() = FlatRecord(20010129, 1);
   const std::vector<C24BBar> LoneMidnight = {
@@ -190,6 +191,9 @@ TEST_F(Readers, AFileOfDaysHoldsOneRecordADayAtSecondZeroAsFarAsItIsRead) {
       {{}, true},
       {{FlatRecord(20010101, 1)}, true},
       {Days, true},
+      // A day written twice, as a correction: still days, whose records would all lie outside a session
+      // if they were minutes.
+      {Corrected, true},
       {{FlatRecord(20010101, 1), FlatRecord(20010101, 1), {20010101, 60, 0, 1, 1, 1, 1}}, false},
       {LoneMidnight, false},
       {{{20010101, 57600, 0, 1, 1, 1, 1}}, false},

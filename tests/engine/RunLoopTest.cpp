@@ -13,6 +13,15 @@ namespace {
 
 C24BBar BarAt(unsigned Day, unsigned Seconds) { return {Day, Seconds, 0, 1, 1, 1, 1}; }
 
+/// A flat record every half hour of a session from 09:30 to 16:00, on each of the days.
+std::vector<C24BBar> HalfHours(std::initializer_list<unsigned> Days) {
+  std::vector<C24BBar> Halves;
+  for (const unsigned Day : Days)
+    for (unsigned Seconds = Clock(9, 30); Seconds < Clock(16); Seconds += 1800)
+      Halves.push_back(BarAt(Day, Seconds));
+  return Halves;
+}
+
 TEST(RunLoop, MergesByTimeWithTiesAndDayEnds) {
   const CTempFolder Folder;
   CRun Run(
@@ -76,10 +85,7 @@ TEST(RunLoop, MergesManyInstrumentsLikeASortedQueueAndStepsOnceATimeIsIn) {
 TEST(RunLoop, ADayBesideFinerRecordsComesInAtItsSessionsEndAndFillsOnlyWhatWasSentBeforeItBegan) {
   // A has a record every half hour of the session, B one a day, both from 09:30 to 16:00.
   const unsigned Tuesday = MONDAY + 1, Wednesday = MONDAY + 2;
-  std::vector<C24BBar> Halves;
-  for (const unsigned Day : {MONDAY, Tuesday, Wednesday})
-    for (unsigned Seconds = Clock(9, 30); Seconds < Clock(16); Seconds += 1800)
-      Halves.push_back({Day, Seconds, 0, 1, 1, 1, 1});
+  const std::vector<C24BBar> Halves = HalfHours({MONDAY, Tuesday, Wednesday});
   const std::vector<C24BBar> Days = {
       {MONDAY, 0, 0, 10, 12, 9, 11}, {Tuesday, 0, 0, 20, 22, 19, 21}, {Wednesday, 0, 0, 30, 32, 29, 31}};
   const CTempFolder Folder;
@@ -115,6 +121,116 @@ TEST(RunLoop, ADayBesideFinerRecordsComesInAtItsSessionsEndAndFillsOnlyWhatWasSe
       Fills.emplace_back(pTrade->Time.Day, pTrade->GetNumShares(), pTrade->FillPrice);
   EXPECT_THAT(Fills, ElementsAre(std::tuple(Tuesday, 5, 20.0), std::tuple(Wednesday, 7, 30.0)));
   EXPECT_THAT(Run.GetOrder()->GetAllOpenOrders(), ElementsAre(pLimit));
+}
+
+TEST(RunLoop, ADayThatComesInLateMeetsTheExitsInForceWhenItBeganAsItWouldAtMidnight) {
+  // A has a record every half hour of the session, B one a day; B's position is opened from A's steps.
+  const unsigned Tuesday = MONDAY + 1, Wednesday = MONDAY + 2, Thursday = MONDAY + 3;
+  const std::vector<C24BBar> Halves = HalfHours({MONDAY, Tuesday, Wednesday, Thursday});
+  using TFills = std::vector<std::pair<unsigned, double>>;
+  const struct {
+    const char* What;
+    std::vector<C24BBar> Days;
+    double StopLoss, TrailingStop, TakeProfit, Limit;  ///< Of the entry sent on Monday at 15:30.
+    double MovedStop;                                  ///< On Wednesday at 10:00, if not 0.
+    TFills Fills;
+  } Cases[] = {
+      // Filled at Tuesday's low of 19, the entry's target of 20 is reached by the same record's high.
+      {"take profit of a fill",
+       {{MONDAY, 0, 0, 10, 12, 9, 11}, {Tuesday, 0, 0, 20, 22, 19, 21}, {Wednesday, 0, 0, 30, 32, 29, 31}},
+       0,
+       0,
+       1,
+       20.5,
+       0,
+       {{Tuesday, 19}, {Tuesday, 22}}},
+      // Tuesday's high of 22 sets the trailing stop at 21, which Wednesday's low of 20 crosses.
+      {"trailing stop of a fill",
+       {{MONDAY, 0, 0, 10, 12, 9, 11}, {Tuesday, 0, 0, 20, 22, 19, 21}, {Wednesday, 0, 0, 21, 23, 20, 22}},
+       0,
+       1,
+       0,
+       0,
+       0,
+       {{Tuesday, 20}, {Wednesday, 20}}},
+      // The stop at 15 stood when Wednesday began; its move to 14 that day counts from Thursday on.
+      {"stop moved during the day",
+       {{MONDAY, 0, 0, 10, 12, 9, 11},
+        {Tuesday, 0, 0, 20, 22, 19, 21},
+        {Wednesday, 0, 0, 14, 16, 9, 10},
+        {Thursday, 0, 0, 10, 12, 8, 9}},
+       5,
+       0,
+       0,
+       0,
+       14,
+       {{Tuesday, 20}, {Wednesday, 9}}},
+  };
+  for (const auto& Case : Cases) {
+    const CTempFolder Folder;
+    CSimulOptions Options = OptionsWithFiles(Folder, {Halves, Case.Days});
+    for (CTickerInfo& Info : Options.Tickers) Info.TimeRange = WeekDaySessions(Clock(9, 30), Clock(16));
+    CRun Run(Options);
+    double StopSeen = 0;
+    Run.Strategy().Step = [&](int Ticker) {
+      if (Ticker != 0) return;
+      const auto& pPortfolio = Run.GetPortfolio();
+      if (Run.Now(0) == CSimpleTime{MONDAY, Clock(15, 30)}) {
+        const auto pEntry =
+            Case.Limit ? Run.GetOrder()->SendOrder(1, COrder::LMT, COrder::LONG, 1, Run.Now(1), Case.Limit, 0)
+                       : Run.Buy(1, 1);
+        pPortfolio->SetOrderPositionStrategy(pEntry, Case.StopLoss, Case.TrailingStop, Case.TakeProfit,
+                                             nullptr);
+      }
+      const auto& pPosition = pPortfolio->GetTickerPosition(1);
+      if (!Case.MovedStop || !pPosition) return;
+      if (Run.Now(0) == CSimpleTime{Wednesday, Clock(10)})
+        pPortfolio->SetStopLoss(pPosition, Case.MovedStop, Run.Now(0));
+      if (Run.Now(0) == CSimpleTime{Wednesday, Clock(10, 30)}) StopSeen = pPosition->pStopLoss->Price1;
+    };
+    Run.Launch(false);
+
+    TFills Fills;
+    for (const auto& pPosition : Run.GetPortfolio()->GetPositions())
+      for (const auto& pTrade : pPosition->Trades) Fills.emplace_back(pTrade->Time.Day, pTrade->FillPrice);
+    EXPECT_EQ(Fills, Case.Fills) << Case.What;
+    // The strategy reads the level that it set, though the book still held the one before for that day.
+    if (Case.MovedStop) {
+      EXPECT_EQ(StopSeen, Case.MovedStop) << Case.What;
+    }
+  }
+}
+
+TEST(RunLoop, APositionClosedByADayThatComesInLateFollowsThoseClosedEarlierThatDay) {
+  const unsigned Tuesday = MONDAY + 1, Wednesday = MONDAY + 2;
+  const std::vector<C24BBar> Halves = HalfHours({MONDAY, Tuesday, Wednesday});
+  const CTempFolder Folder;
+  CSimulOptions Options = OptionsWithFiles(Folder, {Halves, DailyBars({10, 20, 30})});
+  for (CTickerInfo& Info : Options.Tickers) Info.TimeRange = WeekDaySessions(Clock(9, 30), Clock(16));
+  CRun Run(Options);
+  // Both open on Tuesday; A closes at Wednesday 10:00, B at Wednesday's record, which is in at 16:00.
+  std::vector<unsigned> Lengths;  // Of B's position, at B's steps.
+  Run.Strategy().Step = [&](int Ticker) {
+    if (const auto& pPosition = Run.GetPortfolio()->GetTickerPosition(1); Ticker == 1 && pPosition)
+      Lengths.push_back(pPosition->GetTimeLength());
+    if (Ticker != 0) return;
+    if (Run.Now(0) == CSimpleTime{MONDAY, Clock(15, 30)}) Run.Buy(1, 0), Run.Buy(1, 1);
+    if (Run.Now(0) == CSimpleTime{Tuesday, Clock(10)}) Run.Buy(-1, 1);
+    if (Run.Now(0) == CSimpleTime{Wednesday, Clock(9, 30)}) Run.Buy(-1, 0);
+  };
+  Run.Launch(false);
+
+  EXPECT_FALSE(Run.bHasError()) << Run.PopLog();
+  std::vector<std::pair<int, double>> Closed;
+  for (const auto& pPosition : Run.GetPortfolio()->GetPositions())
+    Closed.emplace_back(pPosition->GetTicker(), pPosition->Trades.back()->FillPrice);
+  EXPECT_THAT(Closed, ElementsAre(std::pair(0, 1.0), std::pair(1, 30.0)));
+  // B's day is in once A's last record of it is.
+  const auto& Positions = Run.GetPortfolio()->GetPositions();
+  ASSERT_EQ(Positions.size(), 2U);
+  EXPECT_EQ(Positions[1]->Trades.back()->Time, (CSimpleTime{Wednesday, Clock(15, 30)}));
+  // Opened on Tuesday at 15:30, and followed from then on.
+  EXPECT_THAT(Lengths, ElementsAre(0U));
 }
 
 TEST(RunLoop, WarmsUpWithoutTrading) {

@@ -191,3 +191,19 @@ seen.append((Time[1].Day, Time[1].Second, Volume[1], Open[1], High[1], Low[1], C
                                                                               3600 if time_frame == HOUR else 86400)])
             self.assertEqual([call for call in calls if call[0] == 1],
                              [(1, day, last_minute[day]) for day in DAYS])
+
+    def test_a_file_of_days_with_a_day_written_twice_is_still_one_of_days(self):
+        # A correction written after the day's first record: the file is read as days, in a run and on a chart.
+        table = lib.MakeNewTimeRange()([(34200, 57600)] * 5 + [(0, 0)] * 2)
+        days = weekdays(20100104, 25)
+        records = [Bar(day, 0, 1.0, *([100.0 + n] * 4)) for n, day in enumerate(days)]
+        records.insert(3, records[2])
+        path = write_bars(instrument_path(self.make_folder(), 'ACME'), records)
+        calls = []
+        simulation = self.backtest([(path, table, 0, None)], 'calls.append(Time[0].Day)', dict(calls=calls),
+                                   time_frame=DAY, first_day=days[0], last_day=days[-1])
+        self.launch(simulation)
+        self.assertEqual(calls, days)
+        request = [lib.NewTime(day, second, table) for day, second in ((days[0], 0), (days[-1], 86399))]
+        chart = lib.MakeGetPrefetchedData()(path, DAY, table, request[0], request[1], False)
+        self.assertEqual([as_tuple(bar)[0] for bar in chart], days)
