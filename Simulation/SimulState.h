@@ -13,13 +13,6 @@
 /// A text that one thread appends to while another takes it.
 class CLog {
 public:
-  template <class T>
-  CLog& operator<<(const T& Value) {
-    const std::lock_guard Lock(Mutex);
-    Text += Concat(Value);
-    return *this;
-  }
-
   /// One line at once, so that a host that takes the text meanwhile never gets part of it.
   template <class... TValues>
   void Line(const TValues&... Values) {

@@ -53,7 +53,7 @@ CSimulThread<T>::CSimulThread(std::shared_ptr<ISimulState> pRunState) : pState(s
                                                        Info.Path, BlockSize);
       // The run goes on without its records, as without a day that the file lacks, but says why.
       Source.bOpen = Source.pReader->IsOpen();
-      if (!Source.bOpen) pState->Log << "Cannot open the price file " << Info.Path << '\n';
+      if (!Source.bOpen) pState->Log.Line("Cannot open the price file ", Info.Path);
     } else {
       Source.pDispatcher = pState->MakeTickDispatcher(Ticker);
       Source.pReader = std::make_unique<CReader<CTick>>(
@@ -83,7 +83,7 @@ void CSimulThread<T>::Run(bool bLocked) {
   try {
     Merge(bLocked);
   } catch (const std::exception& Error) {
-    pState->Log << Error.what() << '\n';
+    pState->Log.Line(Error.what());
     bError = true;
   } catch (...) {
     PrintLine("Non-standard simulation exception");
@@ -209,9 +209,9 @@ void CSimulThread<T>::LogFilesWithoutRecords() {
     const CSource& Source = Sources[Ticker];
     if (!Source.bOpen || !Source.bReadsPrices || Source.bGaveRecord) continue;
     const bool bInDays = pState->pBarData->GetLastTick(Ticker).GetDay() >= Source.ReadFrom;
-    pState->Log << "The price file " << pState->Tickers[Ticker].Path << " has no record "
-                << (bInDays ? "inside its sessions " : "") << "from " << Source.ReadFrom << " to "
-                << pState->GetTickerEnd(Ticker) << '\n';
+    pState->Log.Line("The price file ", pState->Tickers[Ticker].Path, " has no record ",
+                     bInDays ? "inside its sessions " : "", "from ", Source.ReadFrom, " to ",
+                     pState->GetTickerEnd(Ticker));
   }
 }
 
