@@ -105,8 +105,8 @@ class DemoTest(TestCase):
                          self.write('newest first.txt', '\xef\xbb\xbf' + HEADER.replace('\n', '\r\n') +
                                     '2024-03-05,9,9,8,8,5,8\r\n2024-03-04,null,null,null,null,null,null\r\n'
                                     '2024-03-01,8,9,8,9,5,9\r\n'),
-                         self.write('gaps.csv', 'Date,Open,High,Low,Close,Volume\n\n2024-03-01,8,9,8,9,5\nabc,1,2,3,4,5\n'
-                                    '\n2024-03-04,8,9,8,x,5\n2024-03-05,9,9,8,8,5\n\n'))
+                         self.write('gaps.csv', 'Date,Open,High,Low,Close,Volume\n\n2024-03-01,8,9,8,9,5\n'
+                                    'abc,1,2,3,4,5\n\n2024-03-04,8,9,8,x,5\n2024-03-05,9,9,8,8,5\n\n'))
         self.assertEqual((demo.status, demo.errors), (0, ''))
         self.assertRegexpMatches(demo.text, r'one day +1 days(.|\n)*first +2 days(.|\n)*gaps +2 days(.|\n)*'
                                             r'value +100,000.00')
