@@ -36,9 +36,10 @@ public:
     Items.reserve(Listed.size());
     for (std::size_t Id = 0; Id < Listed.size(); ++Id) Items.push_back({Listed[Id], Id});
     const auto DayOf = [](const CItem& Item) { return Item.pItem->Time.Day; };
-    const auto Timeless =
-        std::ranges::stable_partition(Items, [&](const CItem& Item) { return !DayOf(Item); });
-    for (auto Day = Timeless.begin(); Day != Items.end();) {
+    // Not std::ranges::stable_partition: clang 14 cannot form the subrange that it returns.
+    const auto Timed =
+        std::stable_partition(Items.begin(), Items.end(), [&](const CItem& Item) { return !DayOf(Item); });
+    for (auto Day = Timed; Day != Items.end();) {
       const auto DayEnd =
           std::find_if(Day, Items.end(), [&](const CItem& Item) { return DayOf(Item) != DayOf(*Day); });
       std::ranges::stable_sort(Day, DayEnd, {}, [](const CItem& Item) { return Item.pItem->Time.Seconds; });

@@ -32,9 +32,18 @@ def read_history(path):
     except IOError as error:
         raise DemoError('Cannot read %s: %s.' % (path, error.strerror))
 
-    history = lib.GetYahooTranslated(in_library_order(text, path) + '\n')
+    lines = in_library_order(text, path)
+    history = lib.GetYahooTranslated(lines + '\n')
     if not history:
         raise DemoError('No line of %s has the form YYYY-MM-DD,open,high,low,close,volume,adj close.' % path)
+    # The library passes over a line that it cannot read, such as one of "null" prices, in silence.
+    given = sum(1 for line in lines.split('\n') if line.strip())
+    left_out = given - len(history)
+    if left_out == 1:
+        print '%s: 1 of its %d lines of prices was left out, as its date or prices could not be read.' % (path, given)
+    elif left_out > 1:
+        print '%s: %d of its %d lines of prices were left out, as their dates or prices could not be read.' % (
+            path, left_out, given)
     return history
 
 

@@ -1,5 +1,7 @@
 // Input: a request and a bar file.
+#include <bit>
 #include <chrono>
+#include <cstdint>
 #include <limits>
 #include <set>
 #include <span>
@@ -43,9 +45,11 @@ void FuzzChart(const std::string& Path, const CRequest& Request, bool bSound) {
       std::vector<CBar> All;
       Data.Get(All, TF, std::numeric_limits<int>::max(), Request.End, false);
       const std::ptrdiff_t NumExpected = std::min<std::ptrdiff_t>(std::ssize(All), Request.NumBars);
+      // By their bits, as a file may hold a volume or a price that is no number, which equals nothing.
       const auto Fields = [](const CBar& Bar) {
-        return std::tuple(Bar.GetDay(), Bar.GetSeconds(), Bar.Volume, Bar.FirstBid, Bar.HighBid, Bar.LowBid,
-                          Bar.LastBid);
+        const auto Bits = [](double Value) { return std::bit_cast<std::uint64_t>(Value); };
+        return std::tuple(Bar.GetDay(), Bar.GetSeconds(), Bits(Bar.Volume), Bits(Bar.FirstBid),
+                          Bits(Bar.HighBid), Bits(Bar.LowBid), Bits(Bar.LastBid));
       };
       REQUIRE(std::ranges::equal(Counted, std::span(All).last(static_cast<std::size_t>(NumExpected)), {},
                                  Fields, Fields));

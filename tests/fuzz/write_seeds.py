@@ -38,7 +38,9 @@ def bar_seeds(scratch):
     return {'daily': parts(request(ALL_DAY, YEAR, 1, 2, 0), daily),
             'intraday': parts(request(EXCHANGE_HOURS, HOUR, 2, 40, 0), intraday),
             'cut_short': parts(request(UNEVEN, DAY, 2, 5, 1), daily[:110]),
-            'backwards': parts(request(ALL_DAY, MINUTE, 30, 200, 0), intraday[120:] + intraday[:120])}
+            'backwards': parts(request(ALL_DAY, MINUTE, 30, 200, 0), intraday[120:] + intraday[:120]),
+            'no_volume': parts(request(ALL_DAY, DAY, 1, 2, 0), bar_file(daily_bars(20091230, closes[:3],
+                                                                                  volume=float('nan'))))}
 
 
 def tick_data_set(scratch, lengths=()):

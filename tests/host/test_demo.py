@@ -104,9 +104,16 @@ class DemoTest(TestCase):
         demo = self.demo(self.write('one day.csv', '2024-03-01,10,10,10,10,0,10'),
                          self.write('newest first.txt', '\xef\xbb\xbf' + HEADER.replace('\n', '\r\n') +
                                     '2024-03-05,9,9,8,8,5,8\r\n2024-03-04,null,null,null,null,null,null\r\n'
-                                    '2024-03-01,8,9,8,9,5,9\r\n'))
+                                    '2024-03-01,8,9,8,9,5,9\r\n'),
+                         self.write('gaps.csv', 'Date,Open,High,Low,Close,Volume\n\n2024-03-01,8,9,8,9,5\n'
+                                    'abc,1,2,3,4,5\n\n2024-03-04,8,9,8,x,5\n2024-03-05,9,9,8,8,5\n\n'))
         self.assertEqual((demo.status, demo.errors), (0, ''))
-        self.assertRegexpMatches(demo.text, r'one day +1 days(.|\n)*first +2 days(.|\n)*value +100,000.00')
+        self.assertRegexpMatches(demo.text, r'one day +1 days(.|\n)*first +2 days(.|\n)*gaps +2 days(.|\n)*'
+                                            r'value +100,000.00')
+        # Lines that the library passes over are counted, blank ones not.
+        self.assertNotIn('one day.csv:', demo.text)
+        self.assertIn('newest first.txt: 1 of its 3 lines of prices was left out, as its date or prices', demo.text)
+        self.assertIn('gaps.csv: 2 of its 4 lines of prices were left out, as their dates or prices', demo.text)
         self.assertTrue(self.read('chart.png'))
 
     def test_columns_are_read_by_the_names_in_the_header(self):

@@ -1,5 +1,9 @@
 """The worked examples of docs/trading-rules.md that no other test holds."""
+import os
+
 import backtests
+import price_files
+import support
 from backtests import DAYS, fills_of, lib
 
 
@@ -26,3 +30,12 @@ class TradingRulesPageTest(backtests.TestCase):
             position = self.trade(prices, script).GetPositions()[0]
             self.assertTrue(position.IsClosed)
             self.assertEqual((position.PriceMFE, position.PriceMAE, position.ValueMFE), (best, worst, 10 * best))
+
+    def test_of_two_splits_on_consecutive_days_the_later_is_taken(self):
+        days = price_files.weekdays(20120102, 3)
+        history = {(day, 0): (1000.0, close, close, close, close, 25.0) for day, close in zip(days, [100, 50, 25])}
+        path = os.path.join(self.make_folder(), 'prices.bar')
+        with support.captured_output() as output:
+            self.assertEqual(lib.WriteAdjustedBinData(path, history, 1), [(days[2], 2, 1)])
+        self.assertIn('SMALL SPLIT', output.text)
+        self.assertEqual([bar.close for bar in price_files.read_bars(path)], [50.0, 25.0, 25.0])
