@@ -116,8 +116,8 @@ ILastBarData& CSimulBarData::AddBuffer(int Ticker, unsigned TF) const {
     ILastBarData* pDays = FindBuffer(Ticker, Types::OneDay);
     const bool bTookDays = IsCalendar(TF) && pDays && TakeDays(*pPeriods, *pDays, Unread);
     pPeriods->bDayRecords = Entry.bDayRecords;
-    if (bTookDays || SeedWithLastRecord(Ticker, TF, *pPeriods))
-      return Insert(Ticker, TF, std::move(pPeriods));
+    if (bTookDays) return Insert(Ticker, TF, std::move(pPeriods));
+    if (auto pSeeded = SeedWithLastRecord(Ticker, TF)) return Insert(Ticker, TF, std::move(pSeeded));
     pBuffer = std::move(pPeriods);
   }
   // From now on it takes every record, and it knows what it has missed.
@@ -129,9 +129,9 @@ ILastBarData& CSimulBarData::AddBuffer(int Ticker, unsigned TF) const {
   return Insert(Ticker, TF, std::move(pBuffer));
 }
 
-bool CSimulBarData::SeedWithLastRecord(int Ticker, unsigned TF, IBarLastBarData& Buffer) const {
+std::unique_ptr<IBarLastBarData> CSimulBarData::SeedWithLastRecord(int Ticker, unsigned TF) const {
   const CEntry& Entry = Entries[Ticker];
-  if (Entry.LastTick.GetDay() == 0) return false;
+  if (Entry.LastTick.GetDay() == 0) return nullptr;
   for (const CTFBuffer& Longer : Entry.TFBars) {
     const CBar* pRecord = Longer.pBuffer->bInactive ? nullptr : Longer.pBuffer->NewestOfOneRecord();
     if (!pRecord || !LiesWithin(TF, Longer.TF)) continue;
@@ -139,12 +139,16 @@ bool CSimulBarData::SeedWithLastRecord(int Ticker, unsigned TF, IBarLastBarData&
     const CTime Before{Types::DayDec(pRecord->GetDay()), 0, pRecord->Time.GetRange()};
     CBar Record = *pRecord;
     Record.Time = {Entry.LastTick.Time, pRecord->Time.GetRange()};
-    Buffer.Activate(1);
-    Buffer.MissedUpTo(Before);
-    Buffer.Tick(Record);
-    return Buffer.NumBarsSeen == 1;
+    // A buffer of its own: the last record may lie outside the session and make no bar, and the caller then
+    // begins one afresh.
+    auto pBuffer = MakePeriodBuffer(GetTimeRange(Ticker), TF);
+    pBuffer->bDayRecords = Entry.bDayRecords;
+    pBuffer->Activate(1);
+    pBuffer->MissedUpTo(Before);
+    pBuffer->Tick(Record);
+    return pBuffer->NumBarsSeen == 1 ? std::move(pBuffer) : nullptr;
   }
-  return false;
+  return nullptr;
 }
 
 ILastBarData& CSimulBarData::Insert(int Ticker, unsigned TF, std::unique_ptr<ILastBarData> pBuffer) const {

@@ -139,8 +139,8 @@ private:
   ILastBarData& AddBuffer(int Ticker, unsigned TF) const;
   /// Gives a new buffer of bars of a day or shorter the instrument's last record, if that record alone makes
   /// the newest bar of a longer time frame kept already, and so the bar in progress of this one: a first read
-  /// at the first record of a longer bar is served at once. False if it does not.
-  bool SeedWithLastRecord(int Ticker, unsigned TF, IBarLastBarData& Buffer) const;
+  /// at the first record of a longer bar is served at once. Null if it does not.
+  std::unique_ptr<IBarLastBarData> SeedWithLastRecord(int Ticker, unsigned TF) const;
   ILastBarData& Insert(int Ticker, unsigned TF, std::unique_ptr<ILastBarData> pBuffer) const;
   /// Just before the day from which the run reads, if a bar of `TF` may lack its start for that.
   CTime UnreadOf(int Ticker, unsigned TF) const;

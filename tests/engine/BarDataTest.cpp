@@ -115,6 +115,18 @@ TEST(BarData, NeverHandsOutABarThatLacksTheStartOfItsPeriod) {
   EXPECT_THAT(Closes(Data.GetRange(0, OneWeek, 1, 0)), ElementsAre(2));
 }
 
+TEST(BarData, AFirstReadOfDaysAfterARecordOutsideTheSessionWaitsForTheNextDay) {
+  // The week's only record came inside the session, the last one after it: that one makes no bar of days.
+  CSimulBarData Data({{"/A/d/x", WeekDaySessions(Clock(9, 30), Clock(16)), 0, CBar()}}, {1}, false, 20010108);
+  const TTimeRangePtr& pSessions = Data.GetTimeRange(0);
+  Data.GetRange(0, OneWeek, 1, 0);
+  Data.Tick(0, Flat({20010108, Clock(10), pSessions}, 1));
+  Data.Tick(0, Flat({20010108, Clock(17), pSessions}, 2));
+  EXPECT_THAT(Closes(Data.GetRange(0, OneDay, 1, 0)), testing::IsEmpty());
+  Data.Tick(0, Flat({20010109, Clock(10), pSessions}, 3));
+  EXPECT_THAT(Closes(Data.GetRange(0, OneDay, 1, 0)), ElementsAre(3));
+}
+
 TEST(BarData, RefusesWhatDoesNotExist) {
   for (const int Currency : {-1, 2, INT_MAX}) {
     EXPECT_REFUSED(TwoInstruments(false, Currency), "Tickers_[i].Currency < NumCurrencies");
