@@ -34,8 +34,10 @@ class MeasureThreadTest(round_trips.TestCase):
             run.SetOutput({'peak': lib.Max(lib.CreateNAV(other), lib.NoCond())}, {}, {})
         for run in runs:
             run.Launch(1)
+        # A poll that spins keeps the interpreter lock nearly all the time: under the thread sanitizer the two
+        # runs then took three minutes to end, where they take a second.
         while not all(run.IsDone() for run in runs):
-            pass
+            time.sleep(0.001)
         self.assertEqual([run.PopLog() for run in runs], ['', ''])
 
     def test_a_worker_reads_an_inline_run(self):
